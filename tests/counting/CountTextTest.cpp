@@ -1,0 +1,145 @@
+#include "counting/CountText.h"
+#include "counting/InvolutionCount.h"
+#include "runtime/FormatSettings.h"
+#include "support/ExactDecimal.h"
+
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
+
+namespace {
+
+std::string Narrow(const std::u16string& text)
+{
+    return std::string(text.begin(), text.end());  // the texts here are ASCII
+}
+
+// Keeps the process-wide separator as each test found it.
+class CountTextTest : public testing::Test {
+protected:
+    void TearDown() override { DecimalSeparator = u'.'; }
+};
+
+struct TextCase {
+    long double count;
+    const char* text;
+    const char* why;
+};
+
+class CountTextTable : public CountTextTest, public testing::WithParamInterface<TextCase> {};
+
+TEST_P(CountTextTable, WritesTheExactText)
+{
+    const TextCase& c = GetParam();
+    EXPECT_EQ(Narrow(CountText(Extended(c.count))), c.text) << c.why;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CountTextTable, testing::Values(
+    TextCase{1, "1", "smallest count"},
+    TextCase{2, "2", ""},
+    TextCase{10, "10", "nothing added before or after the digits"},
+    TextCase{9496, "9496", "no thousands separator"},
+    TextCase{9494.5L, "9495", "a tie at the rounding place rounds up, not to even"},
+    TextCase{9495.5L, "9496", "fraction rounded away"},
+    TextCase{532985208200576.0L, "532985208200576", "largest count in fixed form"},
+    TextCase{999999999999999.0L, "999999999999999", "largest whole number in fixed form"},
+    TextCase{99999999999999.5L, "100000000000000", "a carry to 15 digits stays in fixed form"},
+    TextCase{999999999999999.5L, "1E15", "a carry to 16 digits switches to exponent form"},
+    TextCase{1000000000000000.0L, "1E15", "single-digit mantissa, no separator"},
+    TextCase{1000000000000001.0L, "1E15", "16th digit below 5 dropped, trailing zeros dropped"},
+    TextCase{1000000000000005.0L, "1.00000000000001E15", "16th digit 5 rounds up"},
+    TextCase{1234567890123445.0L, "1.23456789012345E15", "half up at the 16th digit"},
+    TextCase{3020676745975552.0L, "3.02067674597555E15", "smallest count in exponent form"},
+    TextCase{123456789012345678.0L, "1.23456789012346E17", "18 digits"},
+    TextCase{1234567890123456789.0L, "1.23456789012346E18", "19 digits"},
+    TextCase{999999999999999999.0L, "1E18", "carry out of all nines"},
+    TextCase{18446744073709551616.0L, "1.84467440737096E19", "2^64"},
+    TextCase{1e100L, "1E100", "3-digit exponent"},
+    TextCase{1e4000L, "1E4000", "4-digit exponent"},
+    TextCase{std::numeric_limits<long double>::max(), "1.18973149535723E4932", "longest text"},
+    // A tie at the 19th digit rounds the 18th to even; digits 16 to 18 then decide the text.
+    TextCase{1000000000000004995.0L, "1.00000000000001E18", "a tie at the 19th digit goes to even, lifting digits 16-18 to 500"},
+    TextCase{1000000000000004985.0L, "1E18", "a tie at the 19th digit that stays even keeps digits 16-18 at 498"}));
+
+struct CountTextCase {
+    std::int32_t n;
+    const char* text;
+    const char* why;
+};
+
+class CountTextOfCounts : public CountTextTest, public testing::WithParamInterface<CountTextCase> {};
+
+TEST_P(CountTextOfCounts, ShowsTheCount)
+{
+    EXPECT_EQ(Narrow(CountText(InvolutionCount(GetParam().n))), GetParam().text) << GetParam().why;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CountTextOfCounts, testing::Values(
+    CountTextCase{10, "9496", ""},
+    CountTextCase{26, "532985208200576", "largest fixed"},
+    CountTextCase{27, "3.02067674597555E15", "smallest exponent form"},
+    CountTextCase{1695, "1.90883413043406E2386", "18-digit intermediate rounds up; exact rounding ends in 405"},
+    CountTextCase{1792, "9.80456970193845E2543", "the same; exact rounding ends in 844"},
+    CountTextCase{1839, "6.56220314366553E2620", "largest count"}));
+
+TEST_F(CountTextTest, WritesTheCurrentSeparatorOnlyInTheExponentForm)
+{
+    DecimalSeparator = u',';
+    EXPECT_EQ(CountText(Extended(1234567890123456789.0L)), u"1,23456789012346E18");
+    EXPECT_EQ(CountText(Extended(9496.0L)), u"9496");
+    EXPECT_EQ(CountText(Extended(1e15L)), u"1E15");
+    DecimalSeparator = u'\u066B';  // Arabic decimal separator: any single character
+    EXPECT_EQ(CountText(Extended(1234567890123456789.0L)), u"1\u066B23456789012346E18");
+    DecimalSeparator = u'.';
+    EXPECT_EQ(CountText(Extended(1234567890123456789.0L)), u"1.23456789012346E18");
+}
+
+TEST_F(CountTextTest, IgnoresTheRoundingModeAndTheCLocale)
+{
+    const long double tie = 1000000000000000005.0L;  // 19 digits ending in 5: to even keeps ...000
+    std::fesetround(FE_UPWARD);
+    const DecimalIntermediate upward = RoundTo18Digits(Extended(tie));
+    std::fesetround(FE_TONEAREST);
+    EXPECT_EQ(std::string(upward.digits.begin(), upward.digits.end()), "100000000000000000");
+    EXPECT_EQ(upward.exponent, 19);
+}
+
+// Values spread over the whole range, each checked against exact rational arithmetic:
+// random significands at every binary exponent band, powers of ten and their neighbours,
+// and whole numbers below 2^64 whose 19th digit is a tie.
+std::vector<long double> SpreadValues()
+{
+    std::vector<long double> values;
+    std::mt19937_64 random(20261215);
+    for (int exponent = 0; exponent < 16384; exponent += 7) {
+        const std::uint64_t significand = random() | (std::uint64_t(1) << 63);
+        values.push_back(std::ldexp(static_cast<long double>(significand), exponent - 63));
+    }
+    for (int power = 0; power <= 4932; power += 3) {
+        const long double near = std::pow(10.0L, static_cast<long double>(power));
+        values.push_back(near);
+        values.push_back(std::nextafter(near, 0.0L) >= 1 ? std::nextafter(near, 0.0L) : near);
+        values.push_back(std::nextafter(near, std::numeric_limits<long double>::infinity()));
+    }
+    for (std::uint64_t head = 100000000000000; head < 100000000000000 + 400; ++head)
+        values.push_back(static_cast<long double>(head * 10000 + 4995 + (head % 3) * 1000));
+    values.push_back(std::numeric_limits<long double>::max());
+    return values;
+}
+
+TEST_F(CountTextTest, MatchesExactDecimalRoundingOverTheWholeRange)
+{
+    for (const long double value : SpreadValues()) {
+        const exact::Decimal18 reference = exact::RoundTo18(value);
+        const DecimalIntermediate decimal = RoundTo18Digits(Extended(value));
+        ASSERT_EQ(std::string(decimal.digits.begin(), decimal.digits.end()), reference.digits.str()) << double(value);
+        ASSERT_EQ(decimal.exponent, reference.exponent);
+        ASSERT_EQ(Narrow(CountText(Extended(value))), Narrow(exact::ReferenceText(reference, u'.')));
+    }
+}
+
+}  // namespace

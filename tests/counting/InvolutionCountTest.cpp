@@ -1,0 +1,177 @@
+#include "counting/InvolutionCount.h"
+#include "runtime/ArithmeticMode.h"
+#include "runtime/Exceptions.h"
+#include "support/ExactDecimal.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+#include <string>
+
+namespace {
+
+using exact::SoftExtended;
+
+bool SameBits(long double a, long double b)
+{
+    return std::memcmp(&a, &b, 10) == 0;  // the 80 bits that hold the value
+}
+
+// The same order of operations on the software type. PairProduct(n, i) is
+// Binomial(n - 2i, 2) x PairProduct(n, i - 1) and Factorial(i + 1) is Factorial(i) x (i + 1)
+// with the same roundings, so one pass can build on the last: an O(N) oracle.
+// Gives nothing when a product of pairs overflows; `overflowPass` then holds the pass.
+std::optional<SoftExtended> ReferenceCount(std::int32_t n, std::int64_t* overflowPass = nullptr)
+{
+    if (n == 1)
+        return SoftExtended(1);
+    SoftExtended product = 1, factorial = 1, sum = 0;
+    for (std::int64_t i = 0; i <= n / 2 - 1; ++i) {
+        const std::int64_t m = n - 2 * i;
+        const SoftExtended pair = m == 2 ? SoftExtended(1) : m == 3 ? SoftExtended(3)
+                                                                    : (SoftExtended(m) * SoftExtended(m - 1)) / 2;
+        product = pair * product;
+        if (boost::multiprecision::isinf(product)) {
+            if (overflowPass != nullptr)
+                *overflowPass = i;
+            return std::nullopt;
+        }
+        if (i > 0)
+            factorial = factorial * SoftExtended(i + 1);
+        sum = (product / factorial) + sum;
+    }
+    return sum + 1;
+}
+
+// The exact number of involutions: a(n) = a(n - 1) + (n - 1) a(n - 2).
+std::string ExactInvolutions(int n)
+{
+    exact::cpp_int previous = 1, current = 1;
+    for (int k = 2; k <= n; ++k) {
+        exact::cpp_int next = current + (k - 1) * previous;
+        previous = current;
+        current = next;
+    }
+    return current.str();
+}
+
+struct CountCase {
+    std::int32_t n;
+    const char* digits;
+    const char* why;
+};
+
+class KnownCounts : public testing::TestWithParam<CountCase> {};
+
+TEST_P(KnownCounts, GivesTheWholeNumber)
+{
+    const CountCase& c = GetParam();
+    EXPECT_EQ(exact::WholeDigits(InvolutionCount(c.n).Value()), c.digits) << c.why;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, KnownCounts, testing::Values(
+    CountCase{1, "1", "identity only, no sum"},
+    CountCase{2, "2", ""},
+    CountCase{3, "4", ""},
+    CountCase{4, "10", "worked example"},
+    CountCase{10, "9496", ""},
+    CountCase{20, "23758664096", ""},
+    CountCase{26, "532985208200576", "largest count below 10^15"},
+    CountCase{27, "3020676745975552", "first count of 10^15 or more"},
+    CountCase{35, "5635330985337965904896", "exact although above 2^64"},
+    CountCase{36, "36494410645223834691584", "rounded: exact ends in 692096"},
+    CountCase{37, "239366326117390607286272", "rounded; another order of factors differs here"},
+    CountCase{40, "72682301192087742718148608", "rounded"}));
+
+struct RoutineCase {
+    const char* what;
+    Extended (*routine)();
+    long double expected;
+};
+
+class Routines : public testing::TestWithParam<RoutineCase> {};
+
+TEST_P(Routines, GiveTheirValue)
+{
+    EXPECT_EQ(GetParam().routine().Value(), GetParam().expected) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Routines, testing::Values(
+    RoutineCase{"InvolutionSum(1): the general branch alone would make N = 1 give 2", [] { return InvolutionSum(1); }, 1},
+    RoutineCase{"Binomial(5, 3): k becomes 2", [] { return Binomial(5, 3); }, 10},
+    RoutineCase{"Binomial(4, 4): k becomes 0", [] { return Binomial(4, 4); }, 1},
+    RoutineCase{"Binomial(3, 2): k becomes 1, no loop pass", [] { return Binomial(3, 2); }, 3},
+    RoutineCase{"Binomial(2, 2)", [] { return Binomial(2, 2); }, 1},
+    RoutineCase{"Binomial(2147483647, 2): m(m - 1) stays exact", [] { return Binomial(2147483647, 2); }, 2305843005992468481.0L},
+    RoutineCase{"PairProduct(5, 0) = C(5, 2)", [] { return PairProduct(5, 0); }, 10},
+    RoutineCase{"PairProduct(5, 1) = C(5, 2) C(3, 2)", [] { return PairProduct(5, 1); }, 30},
+    RoutineCase{"Factorial below 2 is 1", [] { return Factorial(-5); }, 1},
+    RoutineCase{"Factorial(25) exact", [] { return Factorial(25); }, 15511210043330985984000000.0L}));
+
+TEST(InvolutionCount, IsTheExactNumberUpTo35AndRoundedFrom36)
+{
+    for (int n = 1; n <= 36; ++n) {
+        SCOPED_TRACE(n);
+        const std::string exactDigits = ExactInvolutions(n);
+        const std::string countDigits = exact::WholeDigits(InvolutionCount(n).Value());
+        if (n <= 35)
+            EXPECT_EQ(countDigits, exactDigits);
+        else
+            EXPECT_NE(countDigits, exactDigits);
+    }
+}
+
+TEST(InvolutionCount, MatchesTheSoftwareExtendedBitForBitUpTo1839)
+{
+    for (std::int32_t n = 1; n <= 1839; ++n) {
+        const std::optional<SoftExtended> reference = ReferenceCount(n);
+        ASSERT_TRUE(reference.has_value()) << n;
+        const long double count = InvolutionCount(n).Value();
+        ASSERT_TRUE(SameBits(count, static_cast<long double>(*reference)))
+            << "N = " << n << ": " << exact::WholeDigits(count).substr(0, 25);
+    }
+}
+
+TEST(InvolutionCount, OverflowsInTheNamedPass)
+{
+    struct Case {
+        std::int32_t n;
+        std::int32_t pass;
+    };
+    for (const Case c : {Case{1840, 917}, Case{2147483647, 268}}) {
+        SCOPED_TRACE(c.n);
+        std::int64_t referencePass = -1;
+        EXPECT_FALSE(ReferenceCount(c.n, &referencePass).has_value());
+        EXPECT_EQ(referencePass, c.pass);
+        // Every multiplication before the pass's last one stays in range; that one overflows.
+        EXPECT_NO_THROW(PairProduct(c.n, c.pass - 1));
+        EXPECT_THROW(PairProduct(c.n, c.pass), EOverflow);
+        try {
+            InvolutionCount(c.n);
+            ADD_FAILURE() << "no overflow";
+        } catch (const EOverflow& e) {
+            EXPECT_EQ(e.Message(), u"Floating point overflow");
+        }
+    }
+}
+
+TEST(InvolutionCount, GivesTheSameBitsWhateverModeTheProcessLeft)
+{
+    const long double expected = InvolutionCount(1839).Value();
+    // 53-bit precision, rounding up, overflow unmasked: a library could leave any of these.
+    const std::uint16_t hostile = 0x0A77;
+    const std::uint32_t hostileSse = 0x5F80;  // round up, flush to zero
+    SetX87ControlWord(hostile);
+    SetMxcsr(hostileSse);
+    const long double count = InvolutionCount(1839).Value();
+    EXPECT_THROW(InvolutionCount(1840), EOverflow);
+    const std::uint16_t afterWord = X87ControlWord();
+    const std::uint32_t afterSse = Mxcsr() & ~0x3Fu;
+    SetArithmeticMode();
+    EXPECT_TRUE(SameBits(count, expected));
+    EXPECT_EQ(afterWord, hostile) << "the caller's mode is put back";
+    EXPECT_EQ(afterSse, hostileSse);
+}
+
+}  // namespace
