@@ -1,0 +1,138 @@
+#include "app/Application.h"
+
+#include "app/ApplicationTitle.h"
+#include "app/ErrorBox.h"
+#include "app/LocaleSettings.h"
+#include "runtime/ArithmeticMode.h"
+#include "runtime/Exceptions.h"
+#include "ui/Cel_Farh.h"
+
+#include <QCloseEvent>
+#include <QIcon>
+#include <QPointer>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <new>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// Written by the signal handler, read by the loop: the only work done inside the handler.
+int endOfSessionPipe[2] = {-1, -1};
+
+extern "C" void OnEndOfSession(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(endOfSessionPipe[1], &byte, 1);
+}
+
+}  // namespace
+
+TApplication::TApplication(int& argc, char** argv) : qt_(argc, argv), title_(ApplicationTitle(ExecutablePath()))
+{
+    QApplication::setApplicationName(title_);  // the task-bar entry and the X11 window class
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/MAINICON.xpm")));
+    QApplication::setQuitOnLastWindowClosed(false);  // only Terminate ends the loop
+    qt_.installEventFilter(this);
+    ListenForEndOfSession();
+}
+
+TApplication::~TApplication()
+{
+    DestroyForms();
+}
+
+void TApplication::ListenForEndOfSession()
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, endOfSessionPipe) != 0)
+        return;
+    endOfSession_ = new QSocketNotifier(endOfSessionPipe[0], QSocketNotifier::Read, this);
+    connect(endOfSession_, &QSocketNotifier::activated, this, [] { QCoreApplication::exit(0); });
+    struct sigaction action {};
+    action.sa_handler = OnEndOfSession;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+}
+
+void TApplication::CreateForm(TForm1*& reference, const std::function<void()>& beforeConstruction)
+{
+    // The variable holds the instance before its construction runs, as the form's own
+    // code may refer to it while it is built.
+    void* memory = ::operator new(sizeof(TForm1));
+    reference = static_cast<TForm1*>(memory);
+    try {
+        if (beforeConstruction)
+            beforeConstruction();
+        new (memory) TForm1(*this);
+    } catch (...) {
+        reference = nullptr;
+        ::operator delete(memory);
+        throw;
+    }
+    if (!mainForm_) {
+        mainForm_.reset(reference);
+        mainFormReference_ = &reference;
+        mainForm_->installEventFilter(this);
+    }
+}
+
+void TApplication::Run()
+{
+    if (mainForm_)
+        mainForm_->show();
+    qt_.exec();
+}
+
+void TApplication::DestroyForms()
+{
+    if (!mainForm_)
+        return;
+    mainForm_->hide();
+    mainForm_.reset();
+    *mainFormReference_ = nullptr;
+}
+
+void TApplication::Terminate()
+{
+    // Posted, so that the messages already waiting are handled before the loop ends.
+    QMetaObject::invokeMethod(&qt_, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+}
+
+void TApplication::HandleException(const std::exception_ptr& error)
+{
+    std::unique_ptr<Exception> made;
+    const Exception& e = AsException(error, made);
+    if (dynamic_cast<const EMathError*>(&e) != nullptr)
+        SetArithmeticMode();
+    if (QWidget* grabber = QWidget::mouseGrabber())
+        grabber->releaseMouse();
+
+    const QPointer<QWidget> active = QApplication::activeWindow();
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    {
+        ErrorBox box(title_, QString::fromStdU16String(e.Message()) + u'.', mainForm_.get());
+        box.exec();
+    }
+    if (active) {
+        active->activateWindow();
+        if (focus)
+            focus->setFocus(Qt::ActiveWindowFocusReason);
+    }
+}
+
+bool TApplication::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::LocaleChange && watched == &qt_) {
+        ReadFormatSettings();
+    } else if (event->type() == QEvent::Close && watched == mainForm_.get()) {
+        // The main window's close ends the program; the shutdown destroys the window.
+        event->ignore();
+        Terminate();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,67 @@
+#include "app/FailureReport.h"
+
+#include "app/ApplicationTitle.h"
+#include "app/ErrorBox.h"
+#include "runtime/Exceptions.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr qsizetype MaxModuleNameLength = 63;
+
+// A failure of the toolkit itself, such as a display that cannot be opened.
+class EToolkitError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+void WriteToStandardError(const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+}
+
+void OnToolkitMessage(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type != QtFatalMsg) {
+        WriteToStandardError(message);
+        return;
+    }
+    const EToolkitError error(message.trimmed().toStdU16String());
+    WriteToStandardError(FailureReportText(error, ExecutablePath()));
+    std::_Exit(1);
+}
+
+}  // namespace
+
+QString FailureReportText(const Exception& error, const QString& executablePath)
+{
+    const QString module = executablePath.mid(executablePath.lastIndexOf(u'/') + 1).left(MaxModuleNameLength);
+    const QString message = QString::fromStdU16String(error.Message());
+    const QString stop = !message.isEmpty() && !message.endsWith(u'.') ? QStringLiteral(".") : QString();
+    const QString address = QStringLiteral("%1").arg(std::uint32_t(error.Address()), 8, 16, QChar(u'0')).toUpper();
+    return QStringLiteral("Exception %1 in module %2 at %3.\n%4%5")
+        .arg(QString::fromStdString(error.ClassName()), module, address, message, stop);
+}
+
+void ReportFailureOutsideLoop(const Exception& error)
+{
+    const QString text = FailureReportText(error, ExecutablePath());
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+        WriteToStandardError(text);
+        return;
+    }
+    ErrorBox box(QStringLiteral("Application Error"), text);
+    box.exec();
+}
+
+void ReportFatalToolkitMessagesOnStandardError()
+{
+    qInstallMessageHandler(OnToolkitMessage);
+}

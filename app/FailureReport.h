@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+class Exception;
+
+// "Exception <class> in module <file> at <address>.\n<message>[.]" for a failure outside the
+// message loop: the file name keeps its extension, the address has eight hexadecimal digits.
+QString FailureReportText(const Exception& error, const QString& executablePath);
+
+// Shows the report in an "Application Error" box when the toolkit is up, else writes it to
+// standard error.
+void ReportFailureOutsideLoop(const Exception& error);
+
+// Until the toolkit can show a box, a fatal toolkit message (no display, say) becomes the
+// report on standard error and the end of the program with exit code 1, instead of an abort.
+void ReportFatalToolkitMessagesOnStandardError();

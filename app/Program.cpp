@@ -1,0 +1,52 @@
+#include "app/Program.h"
+
+#include "app/Application.h"
+#include "app/FailureReport.h"
+#include "app/LocaleSettings.h"
+#include "runtime/ArithmeticMode.h"
+#include "runtime/Exceptions.h"
+#include "ui/Cel_Farh.h"
+
+#include <memory>
+
+namespace {
+
+void Probe(const StartupProbe& probe, StartupStep step)
+{
+    if (probe)
+        probe(step);
+}
+
+}  // namespace
+
+int RunProgram(int argc, char** argv, const StartupProbe& probe)
+{
+    std::unique_ptr<TApplication> Application;
+    try {
+        Probe(probe, StartupStep::ArithmeticMode);
+        SetArithmeticMode();
+        Probe(probe, StartupStep::ErrorClasses);
+        InitializeErrorClasses();
+        ReadFormatSettings();
+        Probe(probe, StartupStep::Platform);
+        ReportFatalToolkitMessagesOnStandardError();
+        Application = std::make_unique<TApplication>(argc, argv);
+        qInstallMessageHandler(nullptr);
+        Probe(probe, StartupStep::Initialize);
+        Application->Initialize();
+        Application->CreateForm(Form1, [&] { Probe(probe, StartupStep::CreateForm); });
+        Probe(probe, StartupStep::Run);
+        Application->Run();
+        Probe(probe, StartupStep::Shutdown);
+        Application->DestroyForms();
+        Application.reset();
+        return 0;
+    } catch (...) {
+        SetArithmeticMode();
+        std::unique_ptr<Exception> made;
+        ReportFailureOutsideLoop(AsException(std::current_exception(), made));
+        if (Application)
+            Application->DestroyForms();
+        return 1;
+    }
+}

@@ -1,0 +1,67 @@
+#include "ui/Cel_Farh.h"
+
+#include "counting/CountText.h"
+#include "counting/InvolutionCount.h"
+#include "runtime/Conversions.h"
+#include "ui/FormOwner.h"
+#include "ui/OuterGeometry.h"
+
+#include <QScrollBar>
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+// Pixels that one click on a scroll arrow moves the controls.
+constexpr int ScrollStep = 8;
+
+// Outer frame of the window: top-left corner and size including the window manager's frame.
+constexpr QRect OuterFrame(89, 200, 492, 326);
+
+}  // namespace
+
+TForm1::TForm1(FormOwner& owner, QWidget* parent) : QWidget(parent), owner_(owner)
+{
+    setupUi(this);
+    ClientArea->horizontalScrollBar()->setSingleStep(ScrollStep);
+    ClientArea->verticalScrollBar()->setSingleStep(ScrollStep);
+    KeepOuterGeometry(this, OuterFrame);
+
+    connect(Button1, &QPushButton::clicked, this, [this] { Dispatch([this] { Button1Click(Button1); }); });
+    connect(Button2, &QPushButton::clicked, this, [this] { Dispatch([this] { Button2Click(Button2); }); });
+    connect(Edit1, &QLineEdit::textChanged, this, [this] { Dispatch([this] { Edit1Change(Edit1); }); });
+}
+
+template <class Handler>
+void TForm1::Dispatch(Handler handler)
+{
+    try {
+        handler();
+    } catch (...) {
+        owner_.HandleException(std::current_exception());
+    }
+}
+
+void TForm1::Button1Click(QObject*)
+{
+    SetVisible(Edit3, true);
+    if (Edit1->text().isEmpty())
+        SetText(Edit1, QStringLiteral("1"));  // fires Edit1Change, which hides Edit3 again
+    std::int32_t n = StrToInt(Edit1->text().toStdU16String());
+    if (n < 1)
+        n = 1;
+    SetText(Edit1, QString::fromStdU16String(IntToStr(n)));
+    const Extended count = InvolutionCount(n);
+    SetText(Edit3, QString::fromStdU16String(CountText(count)));
+    SetVisible(Edit3, true);
+}
+
+void TForm1::Button2Click(QObject*)
+{
+    owner_.Terminate();
+}
+
+void TForm1::Edit1Change(QObject*)
+{
+    SetVisible(Edit3, false);
+}
