@@ -9,15 +9,16 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
-
-constexpr qsizetype MaxModuleNameLength = 63;
-
-// A failure of the toolkit itself, such as a display that cannot be opened.
+// A failure of the toolkit itself, such as a display that cannot be opened. Outside any
+// namespace, as its name shows in the report.
 class EToolkitError : public Exception {
 public:
     using Exception::Exception;
 };
+
+namespace {
+
+constexpr qsizetype MaxModuleNameLength = 63;
 
 void WriteToStandardError(const QString& text)
 {

@@ -23,6 +23,8 @@ constexpr QRect OuterFrame(89, 200, 492, 326);
 TForm1::TForm1(FormOwner& owner, QWidget* parent) : QWidget(parent), owner_(owner)
 {
     setupUi(this);
+    for (QLabel* label : {Label4, Label5, Label2, Label3, Label6})
+        FitCaptionToBox(label);
     ClientArea->horizontalScrollBar()->setSingleStep(ScrollStep);
     ClientArea->verticalScrollBar()->setSingleStep(ScrollStep);
     KeepOuterGeometry(this, OuterFrame);

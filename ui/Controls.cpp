@@ -1,6 +1,10 @@
 #include "ui/Controls.h"
 
 #include <QFocusEvent>
+#include <QFontMetricsF>
+#include <QLabel>
+
+#include <cmath>
 
 #include <limits>
 
@@ -44,4 +48,17 @@ void SetVisible(QWidget* control, bool visible)
 {
     if (control->isHidden() == visible)
         control->setVisible(visible);
+}
+
+void FitCaptionToBox(QLabel* label)
+{
+    const QString caption = label->text();
+    const qreal excess = QFontMetricsF(label->font()).horizontalAdvance(caption) - label->width();
+    if (excess <= 0 || caption.size() < 2)
+        return;
+    QFont font = label->font();
+    // In twentieths of a pixel, rounded away from zero so that the caption surely fits.
+    const qreal perGap = std::ceil(excess / qreal(caption.size() - 1) * 20) / 20;
+    font.setLetterSpacing(QFont::AbsoluteSpacing, -perGap);
+    label->setFont(font);
 }

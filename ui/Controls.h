@@ -3,7 +3,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-class QLineEdit;
+class QLabel;
 class QWidget;
 
 // An edit field: no length limit of its own; keyboard focus (Tab, Shift+Tab, the window's
@@ -36,3 +36,7 @@ protected:
 // fires nothing; a new text fires the field's change event before the setter returns.
 void SetText(QLineEdit* edit, const QString& text);
 void SetVisible(QWidget* control, bool visible);
+
+// Narrows the letter spacing of a label's font just enough for its caption to fit its box,
+// where the face at hand is a little wider than the one the layout was made with.
+void FitCaptionToBox(QLabel* label);

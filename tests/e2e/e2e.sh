@@ -1,0 +1,154 @@
+#!/usr/bin/env bash
+# End-to-end tests of the real program in a real X server (Xvfb with openbox): real key
+# presses and clicks through xdotool, results read back through the clipboard and screenshots.
+set -uo pipefail
+program=$1
+work=$(mktemp -d)
+failures=0
+passes=0
+
+display=":$(( (RANDOM % 500) + 200 ))"
+Xvfb "$display" -screen 0 1024x768x24 -dpi 96 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+export DISPLAY=$display
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+openbox >/dev/null 2>&1 &
+wm=$!
+trap 'kill $wm $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+sleep 0.5
+
+check() {  # check NAME EXPECTED ACTUAL
+  if [ "$2" == "$3" ]; then
+    passes=$((passes + 1))
+  else
+    failures=$((failures + 1))
+    printf 'FAIL %s\n  expected: %q\n  actual:   %q\n' "$1" "${2:0:300}" "${3:0:300}"
+  fi
+}
+
+find_window() {  # find_window TITLE: the visible window of that exact title (searches ignore case)
+  local candidate
+  for _ in $(seq 100); do
+    for candidate in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
+      [ "$(xdotool getwindowname "$candidate" 2>/dev/null)" == "$1" ] && { echo "$candidate"; return; }
+    done
+    sleep 0.1
+  done
+}
+
+start() {  # start COMMAND...: leaves $pid and $window
+  "$@" >>"$work/program.log" 2>&1 &
+  pid=$!
+  window=$(find_window ZIZOVUZAZAR)
+  xdotool windowactivate --sync "$window" >/dev/null 2>&1
+  sleep 0.3
+}
+
+click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.15; }
+clipboard() { sleep 0.2; xclip -o -selection clipboard 2>/dev/null; }
+count() {  # count TEXT: types TEXT into Edit1 (replacing it) and presses CONTEGGIA
+  click 120 144
+  xdotool key ctrl+a BackSpace
+  xdotool type --delay 20 "$1"
+  click 232 136
+  sleep 0.3
+}
+result() { click 292 176; xdotool key ctrl+a ctrl+c; clipboard; }
+error_box() {  # error_box TITLE: prints the box's title and text copied with Ctrl+C, then presses OK
+  local box
+  box=$(find_window "$1")
+  xdotool windowactivate --sync "$box" >/dev/null 2>&1
+  xdotool key ctrl+c
+  clipboard
+  xdotool key Return
+  sleep 0.3
+}
+finish() {  # finish NAME: checks that the program ends within 5 seconds with exit code 0
+  local code=timeout
+  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid"; wait "$pid"; else wait "$pid"; code=$?; fi
+  check "$1" "0" "$code"
+}
+box_text() { printf -- '---------------------------\n%s\n---------------------------\n%s\n---------------------------\nOK\n---------------------------' "$1" "$2"; }
+
+# Counts, a bad input and an overflow, each report followed by a normal count.
+start "$program"
+for row in "10=9496" "27=3.02067674597555E15" "1839=6.56220314366553E2620" "01=1"; do
+  count "${row%%=*}"
+  check "count ${row%%=*}" "${row#*=}" "$(result)"
+done
+count "12a"
+check "bad input box" "$(box_text Zizovuzazar "'12a' is not a valid integer value.")" "$(error_box Zizovuzazar)"
+count "4"
+check "count after the bad input" "10" "$(result)"
+count "1840"
+check "overflow box" "$(box_text Zizovuzazar "Floating point overflow.")" "$(error_box Zizovuzazar)"
+count "5"
+check "count after the overflow" "26" "$(result)"
+
+# The look: the outer frame and the colours of every box and field.
+read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+geometry=$(xwininfo -id "$window")
+x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geometry")
+y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geometry")
+w=$(awk '/Width/ {print $2}' <<<"$geometry")
+h=$(awk '/Height/ {print $2}' <<<"$geometry")
+check "outer geometry" "89 200 492 326" "$((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom))"
+import -window root "$work/shot.png"
+pixel() { convert "$work/shot.png" -format '%[hex:p{'"$((x + $1)),$((y + $2))"'}]' info: | cut -c1-6; }
+for row in "Label4 194 18 00FFFF" "Label5 57 137 00FF00" "Label2 17 190 00FFFF" "Label3 105 70 00FFFF" \
+           "Label6 97 82 00FFFF" "Edit1 140 156 00FF00" "Edit3 410 186 00FFFF"; do
+  read -r name px py colour <<<"$row"
+  check "colour of $name" "$colour" "$(pixel "$px" "$py")"
+done
+check "window background is not a control colour" "yes" \
+  "$(case $(pixel 470 240) in 00FFFF|00FF00|FF0000) echo no;; *) echo yes;; esac)"
+[ -n "${E2E_SCREENSHOT:-}" ] && cp "$work/shot.png" "$E2E_SCREENSHOT"
+click 76 244
+finish "exit code after Esci"
+
+# A message of 4096 characters still gives a box that fits the screen.
+start "$program"
+head -c 4065 /dev/zero | tr '\0' 'x' | xclip -selection clipboard
+click 120 144
+xdotool key ctrl+v
+click 232 136
+box=$(find_window Zizovuzazar)
+boxinfo=$(xwininfo -id "$box")
+bw=$(awk '/Width/ {print $2}' <<<"$boxinfo"); bh=$(awk '/Height/ {print $2}' <<<"$boxinfo")
+by=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$boxinfo")
+check "long message box fits the screen" "yes" "$([ "$bw" -le 1024 ] && [ $((by + bh)) -le 768 ] && echo yes || echo no)"
+xdotool windowactivate --sync "$box" >/dev/null 2>&1
+xdotool key Return
+sleep 0.3
+xdotool windowactivate --sync "$window" >/dev/null 2>&1
+xdotool key alt+F4  # to the window manager, which asks the window to close
+finish "exit code after Alt+F4"
+
+# A locale whose decimal separator is ",".
+start env LC_ALL=it_IT.UTF-8 "$program"
+count "27"
+check "comma locale" "3,02067674597555E15" "$(result)"
+kill -TERM "$pid"
+finish "exit code after SIGTERM"
+
+# The title comes from the executable's name.
+cp "$program" "$work/ZIZO.copy.bin"
+start "$work/ZIZO.copy.bin"
+check "window class" 'WM_CLASS(STRING) = "ZIZO.copy.bin", "Zizo"' "$(xprop -id "$window" WM_CLASS)"
+count "x"
+check "title of a renamed copy" "$(box_text Zizo "'x' is not a valid integer value.")" "$(error_box Zizo)"
+kill -HUP "$pid"
+finish "exit code after SIGHUP"
+
+# Without a display: the failure report on standard error, exit code 1.
+env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$program" >"$work/nodisplay.log" 2>&1
+code=$?
+check "exit code without a display" "1" "$code"
+check "report without a display" "yes" \
+  "$(grep -qE '^Exception EToolkitError in module Zizovuzazar at [0-9A-F]{8}\.$' "$work/nodisplay.log" && echo yes || echo no)"
+grep -qE '^Exception' "$work/nodisplay.log" || cat "$work/nodisplay.log"
+
+[ "$failures" -eq 0 ] || { echo "Program output:"; cat "$work/program.log"; }
+echo "$passes passed, $failures failed"
+[ "$failures" -eq 0 ]

@@ -1,0 +1,328 @@
+#include "runtime/Exceptions.h"
+#include "ui/Cel_Farh.h"
+#include "ui/FormOwner.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// Stands in for the application: records the errors handed to it and the requests to end.
+class RecordingOwner : public FormOwner {
+public:
+    void Terminate() override { ++terminations; }
+    void HandleException(const std::exception_ptr& error) override
+    {
+        std::unique_ptr<Exception> made;
+        const Exception& e = AsException(error, made);
+        reports.append(QString::fromStdString(e.ClassName()) + QStringLiteral(": ") +
+                       QString::fromStdU16String(e.Message()));
+    }
+
+    QStringList reports;
+    int terminations = 0;
+};
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void countCommand_data();
+    void countCommand();
+    void startsWithAnEmptyVisibleResult();
+    void typingHidesTheResultAndDeletingDoesNotShowIt();
+    void pressingTwiceChangesNothing();
+    void enterCountsOnlyOnTheButton();
+    void tabFollowsTheOrderAndSkipsAHiddenResult();
+    void keyboardFocusSelectsAllAndAClickPlacesTheCaret();
+    void exitAsksTheOwnerToTerminate();
+    void layout_data();
+    void layout();
+    void scrollsWhenTheClientAreaIsSmall();
+
+private:
+    void Press(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+    RecordingOwner owner_;
+    std::unique_ptr<TForm1> form_;
+};
+
+void MainWindowTest::init()
+{
+    owner_ = RecordingOwner();
+    form_ = std::make_unique<TForm1>(owner_);
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+}
+
+void MainWindowTest::cleanup()
+{
+    form_.reset();
+}
+
+void MainWindowTest::countCommand_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<bool>("rewritten");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<bool>("resultVisible");
+    QTest::addColumn<QString>("report");
+
+    const QString earlier = QStringLiteral("earlier");
+    auto row = [](const char* name) -> QTestData& { return QTest::newRow(name); };
+    auto invalid = [](const QString& text) {
+        return QStringLiteral("EConvertError: '%1' is not a valid integer value").arg(text);
+    };
+    const QString overflow = QStringLiteral("EOverflow: Floating point overflow");
+
+    row("empty") << "" << "1" << true << "1" << true << "";
+    row("1 is not rewritten") << "1" << "1" << false << "1" << true << "";
+    row("0 raised to 1") << "0" << "1" << true << "1" << true << "";
+    row("-3 raised to 1") << "-3" << "1" << true << "1" << true << "";
+    row("leading zeros") << "007" << "7" << true << "232" << true << "";
+    row("leading blanks") << "  5" << "5" << true << "26" << true << "";
+    row("plus sign") << "+5" << "5" << true << "26" << true << "";
+    row("hexadecimal") << "$1F" << "31" << true << "3.66662405755025E18" << true << "";
+    row("hexadecimal -1") << "$FFFFFFFF" << "1" << true << "1" << true << "";
+    row("most negative") << "-2147483647" << "1" << true << "1" << true << "";
+    for (const char* text : {"5x", "5 ", "- 5", "-$5", "0x1F", "1.5", "1e3", "+", "$", "   ", "2147483648",
+                             "-2147483648", "99999999999", "<b>5</b>", "\xd9\xa5"})
+        row(text) << text << text << false << earlier << true << invalid(QString::fromUtf8(text));
+    row("overflow 1840") << "1840" << "1840" << false << earlier << true << overflow;
+    row("overflow 2147483647") << "2147483647" << "2147483647" << false << earlier << true << overflow;
+    row("overflow rewritten") << "01840" << "1840" << true << earlier << false << overflow;
+    const QString longText(4066, u'x');
+    row("4066 characters") << longText << longText << false << earlier << true
+                           << "EConvertError: Format result longer than 4096 characters";
+}
+
+void MainWindowTest::countCommand()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(bool, rewritten);
+    QFETCH(QString, result);
+    QFETCH(bool, resultVisible);
+    QFETCH(QString, report);
+
+    form_->Edit3->setText(QStringLiteral("earlier"));
+    form_->Edit1->setText(before);
+    form_->Edit3->show();
+    QSignalSpy changes(form_->Edit1, &QLineEdit::textChanged);
+
+    Press(form_->Button1);
+
+    QCOMPARE(form_->Edit1->text(), after);
+    QCOMPARE(changes.count() > 0, rewritten);
+    QCOMPARE(form_->Edit3->text(), result);
+    QCOMPARE(!form_->Edit3->isHidden(), resultVisible);
+    QCOMPARE(owner_.reports, report.isEmpty() ? QStringList() : QStringList{report});
+}
+
+void MainWindowTest::startsWithAnEmptyVisibleResult()
+{
+    QVERIFY(!form_->Edit3->isHidden());
+    QCOMPARE(form_->Edit3->text(), QString());
+    QCOMPARE(form_->Edit1->text(), QString());
+    QCOMPARE(QApplication::focusWidget(), form_->Edit1);
+    Press(form_->Button1);
+    QCOMPARE(form_->Edit1->text(), QStringLiteral("1"));
+    QCOMPARE(form_->Edit3->text(), QStringLiteral("1"));
+}
+
+void MainWindowTest::typingHidesTheResultAndDeletingDoesNotShowIt()
+{
+    QTest::keyClicks(form_->Edit1, QStringLiteral("10"));
+    Press(form_->Button1);
+    QCOMPARE(form_->Edit3->text(), QStringLiteral("9496"));
+    QVERIFY(!form_->Edit3->isHidden());
+
+    form_->Edit1->setFocus(Qt::MouseFocusReason);
+    form_->Edit1->end(false);
+    QTest::keyClick(form_->Edit1, Qt::Key_5);
+    QVERIFY(form_->Edit3->isHidden());
+    QTest::keyClick(form_->Edit1, Qt::Key_Backspace);
+    QCOMPARE(form_->Edit1->text(), QStringLiteral("10"));
+    QVERIFY(form_->Edit3->isHidden());
+    QCOMPARE(form_->Edit3->text(), QStringLiteral("9496"));  // hiding keeps the text
+
+    form_->Edit3->show();
+    form_->Edit3->setText(QStringLiteral("typed by the user"));
+    form_->Edit1->undo();  // an undone change is a change too
+    QVERIFY(form_->Edit3->isHidden());
+    QCOMPARE(form_->Edit3->text(), QStringLiteral("typed by the user"));
+}
+
+void MainWindowTest::pressingTwiceChangesNothing()
+{
+    QTest::keyClicks(form_->Edit1, QStringLiteral("27"));
+    Press(form_->Button1);
+    QSignalSpy changes(form_->Edit1, &QLineEdit::textChanged);
+    QSignalSpy resultChanges(form_->Edit3, &QLineEdit::textChanged);
+    Press(form_->Button1);
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(resultChanges.count(), 0);
+    QCOMPARE(form_->Edit3->text(), QStringLiteral("3.02067674597555E15"));
+    QVERIFY(!form_->Edit3->isHidden());
+}
+
+void MainWindowTest::enterCountsOnlyOnTheButton()
+{
+    QTest::keyClicks(form_->Edit1, QStringLiteral("4"));
+    QTest::keyClick(form_->Edit1, Qt::Key_Return);
+    QTest::keyClick(form_->Edit1, Qt::Key_Escape);
+    QCOMPARE(form_->Edit3->text(), QString());
+    QVERIFY(form_->Edit3->isHidden());
+
+    struct Key {
+        Qt::Key key;
+        const char* text;
+        const char* count;
+    };
+    for (const Key k : {Key{Qt::Key_Return, "4", "10"}, Key{Qt::Key_Enter, "5", "26"}, Key{Qt::Key_Space, "10", "9496"}}) {
+        form_->Edit1->setText(QString::fromLatin1(k.text));
+        form_->Button1->setFocus(Qt::TabFocusReason);
+        QVERIFY2(form_->Button1->isDefault(), "the focused button shows the default look");
+        QTest::keyClick(form_->Button1, k.key);
+        QCOMPARE(form_->Edit3->text(), QString::fromLatin1(k.count));
+    }
+    form_->Button2->setFocus(Qt::TabFocusReason);
+    QVERIFY(!form_->Button1->isDefault());
+}
+
+void MainWindowTest::tabFollowsTheOrderAndSkipsAHiddenResult()
+{
+    auto tab = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); return QApplication::focusWidget(); };
+    QCOMPARE(QApplication::focusWidget(), form_->Edit1);
+    QCOMPARE(tab(), form_->Button1);
+    QCOMPARE(tab(), form_->Button2);
+    QCOMPARE(tab(), form_->Edit3);
+    QCOMPARE(tab(), form_->Edit1);
+    QTest::keyClick(form_->Edit1, Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), form_->Edit3);
+
+    form_->Edit1->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(form_->Edit1, QStringLiteral("7"));  // hides Edit3
+    QCOMPARE(tab(), form_->Button1);
+    QCOMPARE(tab(), form_->Button2);
+    QCOMPARE(tab(), form_->Edit1);
+
+    Press(form_->Button1);
+    QCOMPARE(QApplication::focusWidget(), form_->Button1);  // a click moves the focus to the button
+}
+
+void MainWindowTest::keyboardFocusSelectsAllAndAClickPlacesTheCaret()
+{
+    QTest::keyClicks(form_->Edit1, QStringLiteral("123"));
+    form_->Button1->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form_->Button1, Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), form_->Edit1);
+    QCOMPARE(form_->Edit1->selectedText(), QStringLiteral("123"));
+
+    form_->Button1->setFocus(Qt::TabFocusReason);
+    QTest::mouseClick(form_->Edit1, Qt::LeftButton, {}, QPoint(5, 16));
+    QCOMPARE(QApplication::focusWidget(), form_->Edit1);
+    QCOMPARE(form_->Edit1->selectedText(), QString());
+}
+
+void MainWindowTest::exitAsksTheOwnerToTerminate()
+{
+    Press(form_->Button2);
+    QCOMPARE(owner_.terminations, 1);
+    QVERIFY2(form_->isVisible(), "the window stays until the shutdown destroys it");
+}
+
+void MainWindowTest::layout_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<QColor>("foreground");
+    QTest::addColumn<int>("pixels");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<int>("cursor");
+
+    const QColor aqua(0, 255, 255), lime(0, 255, 0), red(255, 0, 0), black(0, 0, 0), none;
+    auto row = [](const char* name) -> QTestData& { return QTest::newRow(name) << QString::fromLatin1(name); };
+    row("Label4") << QRect(192, 16, 121, 24) << "Quindelmar" << aqua << black << 19 << true << int(Qt::ArrowCursor);
+    row("Label5") << QRect(56, 136, 28, 24) << "N=" << lime << red << 19 << true << int(Qt::ArrowCursor);
+    row("Label2") << QRect(16, 168, 147, 24) << QStringLiteral("N\u00B0 Zizovuzazar =") << aqua << red << 19 << true
+                  << int(Qt::ArrowCursor);
+    row("Label3") << QRect(104, 48, 335, 24) << "NUMERRO Permutazioni involutorie" << aqua << red << 19 << true
+                  << int(Qt::ArrowCursor);
+    row("Label6") << QRect(96, 80, 307, 24) << "    di un insieme A di N elementi " << aqua << red << 19 << true
+                  << int(Qt::ArrowCursor);
+    row("Edit1") << QRect(88, 128, 65, 32) << "" << lime << red << 19 << true << int(Qt::IBeamCursor);
+    row("Button1") << QRect(176, 120, 113, 33) << "CONTEGGIA" << none << black << 16 << true << int(Qt::WhatsThisCursor);
+    row("Button2") << QRect(40, 232, 73, 25) << "Esci" << none << black << 19 << false << int(Qt::SplitHCursor);
+    row("Edit3") << QRect(168, 160, 249, 32) << "" << aqua << red << 19 << true << int(Qt::IBeamCursor);
+}
+
+void MainWindowTest::layout()
+{
+    QFETCH(QString, control);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, caption);
+    QFETCH(QColor, background);
+    QFETCH(QColor, foreground);
+    QFETCH(int, pixels);
+    QFETCH(bool, bold);
+    QFETCH(int, cursor);
+
+    auto* widget = form_->findChild<QWidget*>(control);
+    QVERIFY(widget != nullptr);
+    QCOMPARE(widget->geometry(), geometry);
+    QCOMPARE(widget->font().family(), QStringLiteral("Liberation Sans"));
+    QCOMPARE(widget->font().pixelSize(), pixels);
+    QCOMPARE(widget->font().bold(), bold);
+    QCOMPARE(int(widget->cursor().shape()), cursor);
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        QCOMPARE(label->text(), caption);
+        QVERIFY(label->autoFillBackground());
+        QCOMPARE(label->palette().color(QPalette::Window), background);
+        QCOMPARE(label->palette().color(QPalette::WindowText), foreground);
+        QCOMPARE(label->alignment(), Qt::AlignLeft | Qt::AlignTop);
+        QVERIFY2(QFontMetrics(label->font()).horizontalAdvance(caption) <= geometry.width(), "caption fits its box");
+    } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        QCOMPARE(edit->palette().color(QPalette::Base), background);
+        QCOMPARE(edit->palette().color(QPalette::Text), foreground);
+        QVERIFY2(edit->maxLength() >= 1000000, "no length limit of the program's own");
+    } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+        QCOMPARE(button->text(), caption);
+        QCOMPARE(button->palette().color(QPalette::ButtonText), foreground);
+    }
+}
+
+void MainWindowTest::scrollsWhenTheClientAreaIsSmall()
+{
+    auto* area = form_->findChild<QScrollArea*>(QStringLiteral("ClientArea"));
+    QVERIFY(area != nullptr);
+    form_->resize(500, 400);
+    QTRY_VERIFY(!area->horizontalScrollBar()->isVisible());
+    QVERIFY(!area->verticalScrollBar()->isVisible());
+    form_->resize(300, 200);
+    QTRY_VERIFY(area->horizontalScrollBar()->isVisible());
+    QVERIFY(area->verticalScrollBar()->isVisible());
+    QCOMPARE(area->horizontalScrollBar()->singleStep(), 8);
+    QCOMPARE(area->verticalScrollBar()->singleStep(), 8);
+    const QPoint before = form_->Label3->mapTo(form_.get(), QPoint());
+    area->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    QCOMPARE(form_->Label3->mapTo(form_.get(), QPoint()), before - QPoint(8, 0));
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"
