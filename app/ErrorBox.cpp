@@ -17,23 +17,20 @@ constexpr double MaxWidthShare = 0.6;
 
 QString WrapToWidth(const QString& text, const QFont& font, int width)
 {
+    // Whole lines are measured: the advances of single characters do not add up to a line's.
     const QFontMetrics metrics(font);
     QStringList lines;
     for (const QString& paragraph : text.split(u'\n')) {
         QString line;
-        int lineWidth = 0;
         QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, paragraph);
         qsizetype start = 0;
         for (qsizetype end = graphemes.toNextBoundary(); end != -1; end = graphemes.toNextBoundary()) {
             const QString grapheme = paragraph.mid(start, end - start);
-            const int advance = metrics.horizontalAdvance(grapheme);
-            if (lineWidth + advance > width && !line.isEmpty()) {
+            if (!line.isEmpty() && metrics.horizontalAdvance(line + grapheme) > width) {
                 lines.append(line);
                 line.clear();
-                lineWidth = 0;
             }
             line += grapheme;
-            lineWidth += advance;
             start = end;
         }
         lines.append(line);

@@ -1,0 +1,115 @@
+#include "app/ApplicationTitle.h"
+#include "app/ErrorBox.h"
+#include "app/FailureReport.h"
+#include "app/LocaleSettings.h"
+#include "app/Program.h"
+#include "runtime/Exceptions.h"
+#include "ui/Cel_Farh.h"
+
+#include <QApplication>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ApplicationTitle, FollowsTheTitleRule)
+{
+    struct Case {
+        const char* path;
+        const char* title;
+    };
+    for (const Case c : {Case{"/opt/apps/DEMO.EXE", "Demo"}, Case{"/home/u/Test.Copy.exe", "Test"},
+                         Case{"/x/alpha.exe", "alpha"}, Case{"/usr/bin/my.tool", "my"},
+                         Case{"/usr/bin/Zizovuzazar", "Zizovuzazar"}, Case{"/a.b/ÉCOLE.bin", "École"},
+                         Case{"/usr/bin/.hidden", ""}, Case{"plain", "plain"}})
+        EXPECT_EQ(ApplicationTitle(QString::fromUtf8(c.path)).toStdString(), c.title) << c.path;
+}
+
+TEST(LocaleSettings, TakeASingleCharacterSeparatorElseAFullStop)
+{
+    EXPECT_EQ(DecimalSeparatorOf(QLocale(QLocale::Italian, QLocale::Italy)), u',');
+    EXPECT_EQ(DecimalSeparatorOf(QLocale(QLocale::English, QLocale::UnitedStates)), u'.');
+    EXPECT_EQ(DecimalSeparatorOf(QLocale(QLocale::Arabic, QLocale::Egypt)), u'\u066B');
+    EXPECT_EQ(DecimalSeparatorOf(QLocale::c()), u'.');
+}
+
+TEST(FailureReport, NamesClassModuleAddressAndMessage)
+{
+    const QRegularExpression shape(QStringLiteral("^Exception EConvertError in module Zizovuzazar\\.bin at [0-9A-F]{8}\\.\n"));
+    EXPECT_TRUE(shape.match(FailureReportText(EConvertError(u"boom"), QStringLiteral("/x/Zizovuzazar.bin"))).hasMatch());
+    struct Case {
+        std::u16string message;
+        const char* ending;
+    };
+    for (const Case& c : {Case{u"boom", "\nboom."}, Case{u"done.", "\ndone."}, Case{u"", "\n"}}) {
+        const QString text = FailureReportText(EConvertError(c.message), QStringLiteral("/x/p"));
+        EXPECT_TRUE(text.endsWith(QString::fromUtf8(c.ending))) << text.toStdString();
+    }
+}
+
+TEST(ErrorBox, WrapsLongUnbrokenTextWithoutChangingIt)
+{
+    int argc = 1;
+    char name[] = "frame_tests";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    const QString text = QString(4095, u'x') + u'.';
+    const QString wrapped = WrapToWidth(text, app.font(), 500);
+    EXPECT_EQ(QString(wrapped).remove(u'\n'), text);
+    for (const QString& line : wrapped.split(u'\n'))
+        EXPECT_LE(QFontMetrics(app.font()).horizontalAdvance(line), 500);
+    ErrorBox box(QStringLiteral("Title"), QStringLiteral("<b>5</b>'."));
+    EXPECT_EQ(box.textFormat(), Qt::PlainText);
+    EXPECT_EQ(box.icon(), QMessageBox::Critical);
+    EXPECT_EQ(box.standardButtons(), QMessageBox::Ok);
+}
+
+// A failure before the toolkit is up is reported on standard error.
+TEST(Program, ReportsAStartUpFailureOnStandardErrorWithExitCode1)
+{
+    int argc = 1;
+    char name[] = "frame_tests";
+    char* argv[] = {name, nullptr};
+    testing::internal::CaptureStderr();
+    const int code = RunProgram(argc, argv, [](StartupStep step) {
+        if (step == StartupStep::Platform)
+            throw EConvertError(u"no platform");
+    });
+    const std::string report = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(report.find("Exception EConvertError in module frame_tests at "), std::string::npos) << report;
+    EXPECT_NE(report.find(".\nno platform.\n"), std::string::npos) << report;
+}
+
+// A form whose construction fails: the variable is null again and the report is a box.
+TEST(Program, ReportsAFailedFormConstructionInABoxWithExitCode1)
+{
+    int argc = 1;
+    char name[] = "frame_tests";
+    char* argv[] = {name, nullptr};
+    QString title, text;
+    bool formHeldDuringConstruction = false;
+    const int code = RunProgram(argc, argv, [&](StartupStep step) {
+        if (step != StartupStep::CreateForm)
+            return;
+        formHeldDuringConstruction = Form1 != nullptr;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<ErrorBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            title = box->windowTitle();
+            text = box->FullText();
+            box->accept();
+        });
+        throw EConvertError(u"no form");
+    });
+    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(formHeldDuringConstruction);
+    EXPECT_EQ(Form1, nullptr);
+    EXPECT_EQ(title.toStdString(), "Application Error");
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Exception EConvertError in module frame_tests at "))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral(".\nno form."))) << text.toStdString();
+}
+
+}  // namespace
