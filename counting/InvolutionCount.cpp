@@ -1,22 +1,22 @@
 #include "counting/InvolutionCount.h"
 
-#include "runtime/ArithmeticMode.h"
+#include "runtime/FaultTrap.h"
 
+// The routines' bodies run inside one trap per public call: the unit then stops the
+// computation at its first faulting operation, with no check of its own on each result.
 namespace {
 
 constexpr Extended One(1);
 
-}  // namespace
-
-Extended Factorial(std::int32_t n)
+Extended FactorialOf(std::int32_t n)
 {
     if (n < 2)
         return One;
-    const Extended below = Factorial(n - 1);  // n is loaded after the call: nothing to keep across it
+    const Extended below = FactorialOf(n - 1);  // n is loaded after the call: nothing to keep across it
     return below * Extended(n);
 }
 
-Extended Binomial(std::int32_t n, std::int32_t k)
+Extended BinomialOf(std::int32_t n, std::int32_t k)
 {
     Extended d(n);
     Extended j = One;
@@ -34,36 +34,62 @@ Extended Binomial(std::int32_t n, std::int32_t k)
 }
 
 // Flattened so that the calls of Binomial with k = 2 fold to their single loop pass.
-[[gnu::flatten]] Extended PairProduct(std::int32_t n, std::int32_t m)
+[[gnu::flatten]] Extended PairProductOf(std::int32_t n, std::int32_t m)
 {
     Extended r = One;
     std::int64_t c = 0;
     do {
-        r = Binomial(static_cast<std::int32_t>(n - 2 * c), 2) * r;
+        r = BinomialOf(static_cast<std::int32_t>(n - 2 * c), 2) * r;
         ++c;
     } while (c <= m);
     return r;
 }
 
-Extended InvolutionSum(std::int32_t n)
+Extended InvolutionSumOf(std::int32_t n)
 {
     Extended s;
     const std::int32_t h = n % 2 != 0 ? ((n - 1) / 2) - 1 : (n / 2) - 1;
     std::int32_t i = 0;
     do {
         // Nothing is carried from one pass to the next: the routines keep no state.
-        const Extended t = PairProduct(n, i);
-        const Extended f = Factorial(i + 1);
+        const Extended t = PairProductOf(n, i);
+        const Extended f = FactorialOf(i + 1);
         s = (t / f) + s;
         ++i;
     } while (i <= h);
     return s;
 }
 
-Extended InvolutionCount(std::int32_t n)
+Extended InvolutionCountOf(std::int32_t n)
 {
-    const ArithmeticModeScope mode;
     if (n == 1)
         return One;
-    return InvolutionSum(n) + One;
+    return InvolutionSumOf(n) + One;
+}
+
+}  // namespace
+
+Extended Factorial(std::int32_t n)
+{
+    return Trapped([n] { return FactorialOf(n); });
+}
+
+Extended Binomial(std::int32_t n, std::int32_t k)
+{
+    return Trapped([n, k] { return BinomialOf(n, k); });
+}
+
+Extended PairProduct(std::int32_t n, std::int32_t m)
+{
+    return Trapped([n, m] { return PairProductOf(n, m); });
+}
+
+Extended InvolutionSum(std::int32_t n)
+{
+    return Trapped([n] { return InvolutionSumOf(n); });
+}
+
+Extended InvolutionCount(std::int32_t n)
+{
+    return Trapped([n] { return InvolutionCountOf(n); });
 }

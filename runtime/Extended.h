@@ -13,9 +13,9 @@ static_assert(std::numeric_limits<long double>::radix == 2 &&
                   std::numeric_limits<long double>::min_exponent == -16381,
               "long double must be the 80-bit double-extended format");
 
-// A value of the 80-bit extended type. Its four operations are rounded once each, and an
-// operation that would give an infinity or a NaN from finite operands raises the matching
-// error (EOverflow, EZeroDivide, EInvalidOp) instead of going on.
+// A value of the 80-bit extended type. Each of its four operations is one x87 instruction,
+// rounded once; run inside Trapped (FaultTrap.h), an operation whose result would be an
+// infinity or a NaN from finite operands raises EOverflow, EZeroDivide or EInvalidOp.
 class Extended {
 public:
     constexpr Extended() = default;
@@ -25,29 +25,14 @@ public:
 
     constexpr long double Value() const { return value_; }
 
-    friend Extended operator+(Extended a, Extended b) { return Checked(a.value_ + b.value_, a, b, '+'); }
-    friend Extended operator-(Extended a, Extended b) { return Checked(a.value_ - b.value_, a, b, '-'); }
-    friend Extended operator*(Extended a, Extended b) { return Checked(a.value_ * b.value_, a, b, '*'); }
-    friend Extended operator/(Extended a, Extended b) { return Checked(a.value_ / b.value_, a, b, '/'); }
+    friend Extended operator+(Extended a, Extended b) { return Extended(a.value_ + b.value_); }
+    friend Extended operator-(Extended a, Extended b) { return Extended(a.value_ - b.value_); }
+    friend Extended operator*(Extended a, Extended b) { return Extended(a.value_ * b.value_); }
+    friend Extended operator/(Extended a, Extended b) { return Extended(a.value_ / b.value_); }
 
     friend constexpr bool operator==(Extended a, Extended b) { return a.value_ == b.value_; }
     friend constexpr auto operator<=>(Extended a, Extended b) { return a.value_ <=> b.value_; }
 
 private:
-    // Decides, off the hot path, whether a non-finite result is a fault of the unit
-    // (then it throws) or comes from a non-finite operand (then it is the result).
-    [[gnu::cold, gnu::noinline]] static Extended Classify(long double result, Extended a, Extended b, char op);
-
-    static Extended Checked(long double result, Extended a, Extended b, char op)
-    {
-        // One compare per operation, against infinity held as a float (a cheap 4-byte load
-        // rather than a 10-byte one): NaN fails it as well as both infinities.
-        if (!(__builtin_fabsl(result) < PositiveInfinity)) [[unlikely]]
-            return Classify(result, a, b, op);
-        return Extended(result);
-    }
-
-    static const float PositiveInfinity;
-
     long double value_ = 0.0L;
 };

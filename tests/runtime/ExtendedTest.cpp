@@ -1,5 +1,6 @@
 #include "runtime/Exceptions.h"
 #include "runtime/Extended.h"
+#include "runtime/FaultTrap.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ const long double NaN = std::numeric_limits<long double>::quiet_NaN();
 std::string Outcome(const std::function<Extended()>& operation)
 {
     try {
-        const long double value = operation().Value();
+        const long double value = Trapped(operation).Value();
         if (std::isnan(value))
             return "nan";
         if (std::isinf(value))
@@ -35,7 +36,7 @@ struct FaultCase {
     const char* outcome;
 };
 
-TEST(Extended, RaisesAtTheFirstFaultingOperation)
+TEST(Extended, RaisesAtTheFirstFaultingOperationWhenTrapped)
 {
     const Extended max(Max), two(2.0L), zero(0.0L), one(1.0L), inf(Inf), nan(NaN);
     const FaultCase cases[] = {
@@ -66,6 +67,38 @@ TEST(Extended, RoundsEveryOperationOnceToSixtyFourBits)
     EXPECT_EQ((one + Extended(std::ldexp(1.0L, -63))).Value(), 1.0L + std::ldexp(1.0L, -63));
     EXPECT_EQ((Extended(std::int32_t{2147483647}) * Extended(std::int32_t{2147483646})).Value(),
               4611686011984936962.0L);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Extended, StopsBeforeTheOperationAfterTheFault)
+{
+    int operationsAfter = 0;
+    const Extended max(Max), two(2.0L);
+    EXPECT_THROW(Trapped([&] {
+                     const Extended tooLarge = max * two;
+                     ++operationsAfter;
+                     return tooLarge - tooLarge;  // would be NaN from an infinity
+                 }),
+                 EOverflow);
+    EXPECT_LE(operationsAfter, 1) << "integer work may run; the next x87 operation faults";
+    // The unit is usable again, in the caller's mode, and faults again next time.
+    EXPECT_EQ(Trapped([] { return Extended(1.0L) + Extended(1.0L); }).Value(), 2.0L);
+    EXPECT_THROW(Trapped([&] { return max + max; }), EOverflow);
+}
+
+TEST(Extended, TrapsNestAndLeaveTheCallersModeUntrapped)
+{
+    const Extended max(Max);
+    EXPECT_THROW(Trapped([&] {
+                     const Extended inner = Trapped([] { return Extended(3.0L); });
+                     return inner * max;
+                 }),
+                 EOverflow);
+    // Outside a trap the unit's own masked mode holds: an infinity, no error.
+    EXPECT_TRUE(std::isinf((max * Extended(2.0L)).Value()));
 }
 
 }  // namespace
