@@ -98,7 +98,7 @@ TEST_F(CountTextTest, WritesTheCurrentSeparatorOnlyInTheExponentForm)
     EXPECT_EQ(CountText(Extended(1234567890123456789.0L)), u"1.23456789012346E18");
 }
 
-TEST_F(CountTextTest, IgnoresTheRoundingModeAndTheCLocale)
+TEST_F(CountTextTest, IgnoresTheRoundingMode)
 {
     const long double tie = 1000000000000000005.0L;  // 19 digits ending in 5: to even keeps ...000
     std::fesetround(FE_UPWARD);
