@@ -3,9 +3,10 @@
 #include <cstdint>
 
 // x87 control word of the counting: 64-bit precision (bits 8-9 = 11), round to nearest even
-// (bits 10-11 = 00), infinity bit set. All six faults are masked: Extended checks every
-// result itself and raises the error, so the unit never traps. Bit 6 is reserved and
-// always reads back as 1, so it is written as 1 too.
+// (bits 10-11 = 00), infinity bit set. All six faults are masked here; a trapped computation
+// (FaultTrap.h) unmasks overflow, zero-divide and invalid for its own duration only, so that
+// no library in the process ever takes a fault signal. Bit 6 is reserved and always reads
+// back as 1, so it is written as 1 too.
 inline constexpr std::uint16_t CountingControlWord = 0x137F;
 
 // SSE control and status: every fault masked, round to nearest, denormals kept, flags clear.
