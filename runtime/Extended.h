@@ -21,7 +21,6 @@ public:
     constexpr Extended() = default;
     constexpr explicit Extended(long double value) : value_(value) {}
     constexpr explicit Extended(std::int32_t value) : value_(value) {}
-    constexpr explicit Extended(std::int64_t value) : value_(static_cast<long double>(value)) {}
 
     constexpr long double Value() const { return value_; }
 
