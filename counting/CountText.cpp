@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <iterator>
 #include <string_view>
 
 namespace {
@@ -12,26 +14,88 @@ namespace {
 // Fixed-form text holds at most this many digits; longer counts take the exponent form.
 constexpr int MaxFixedDigits = 15;
 
+// The significant digits and decimal exponent of a number in scientific form
+// ("d.ddd...e+EEEE"), read by character class so that the decimal point's spelling does not
+// matter; `exponent` counts the digits before the point, as in 0.ddd x 10^exponent.
+struct Scientific {
+    std::array<char, 32> digits{};
+    std::size_t count = 0;
+    int exponent = 0;
+};
+
+Scientific ReadScientific(const char* begin, const char* end)
+{
+    Scientific number;
+    const char* p = begin;
+    for (; p != end && *p != 'e'; ++p) {
+        if (*p >= '0' && *p <= '9' && number.count < number.digits.size())
+            number.digits[number.count++] = *p;
+    }
+    int power = 0;
+    if (p != end)
+        std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), end, power);
+    number.exponent = power + 1;
+    return number;
+}
+
+// Exact rounding to 18 digits, through the correctly rounded fixed-precision conversion.
+DecimalIntermediate ExactlyRounded(long double value)
+{
+    char text[64];
+    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, 17);
+    const Scientific number = ReadScientific(text, written.ptr);
+    DecimalIntermediate decimal;
+    std::copy_n(number.digits.begin(), decimal.digits.size(), decimal.digits.begin());
+    decimal.exponent = number.exponent;
+    return decimal;
+}
+
 }  // namespace
 
 DecimalIntermediate RoundTo18Digits(Extended count)
 {
-    // Scientific form with 17 fraction digits is an exact, correctly rounded decimal with
-    // ties to even, independent of the C locale: "d.ddddddddddddddddde+EEEE". Read by
-    // character class, so the decimal point's own spelling does not matter.
-    char text[64];
+    // The shortest digits that read back as the value are ten times faster to get than a fixed
+    // precision, and lie within half a unit in the last binary place (at most 2^-64 of the
+    // value) of it. That is less than half an 18-digit step, so up to 18 of them are the exact
+    // rounding. Longer ones round to the same 18 digits as the exact value unless their tail
+    // lies within that distance of the midpoint; only then is the slow conversion needed.
+    constexpr std::size_t Kept = 18;
     const ArithmeticModeScope mode;
-    const auto written = std::to_chars(text, text + sizeof text, count.Value(), std::chars_format::scientific, 17);
+    char text[64];
+    const auto written = std::to_chars(text, text + sizeof text, count.Value(), std::chars_format::scientific);
+    const Scientific shortest = ReadScientific(text, written.ptr);
+
     DecimalIntermediate decimal;
-    std::size_t digit = 0;
-    const char* p = text;
-    for (; p != written.ptr && *p != 'e'; ++p) {
-        if (*p >= '0' && *p <= '9' && digit < decimal.digits.size())
-            decimal.digits[digit++] = *p;
+    decimal.digits.fill('0');
+    decimal.exponent = shortest.exponent;
+    std::copy_n(shortest.digits.begin(), std::min(shortest.count, Kept), decimal.digits.begin());
+    if (shortest.count <= Kept)
+        return decimal;
+
+    // Digits 19 ... k against their midpoint 500...0, in units of the k-th digit. The margin
+    // is 10^k x 2^-64 in those units, rounded up, plus one for the slack of the bound.
+    constexpr std::int64_t Margin[] = {0, 2, 7, 56};
+    const std::size_t tailLength = shortest.count - Kept;
+    if (tailLength >= std::size(Margin))
+        return ExactlyRounded(count.Value());
+    std::int64_t tail = 0, half = 5;
+    for (std::size_t i = Kept; i < shortest.count; ++i)
+        tail = tail * 10 + (shortest.digits[i] - '0');
+    for (std::size_t i = 1; i < tailLength; ++i)
+        half *= 10;
+    if (tail - half <= Margin[tailLength] && half - tail <= Margin[tailLength])
+        return ExactlyRounded(count.Value());
+    if (tail > half) {
+        std::size_t i = Kept;
+        while (i > 0 && decimal.digits[i - 1] == '9')
+            decimal.digits[--i] = '0';
+        if (i == 0) {
+            decimal.digits[0] = '1';
+            ++decimal.exponent;
+        } else {
+            ++decimal.digits[i - 1];
+        }
     }
-    int power = 0;
-    std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), written.ptr, power);
-    decimal.exponent = power + 1;
     return decimal;
 }
 

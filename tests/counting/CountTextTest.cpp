@@ -8,6 +8,7 @@
 #include <cfenv>
 #include <cmath>
 #include <limits>
+#include <cstdlib>
 #include <random>
 #include <string>
 
@@ -127,6 +128,18 @@ std::vector<long double> SpreadValues()
     }
     for (std::uint64_t head = 100000000000000; head < 100000000000000 + 400; ++head)
         values.push_back(static_cast<long double>(head * 10000 + 4995 + (head % 3) * 1000));
+    // The values nearest the midpoints between two 18-digit decimals, where rounding the
+    // shortest digits again could round the other way than the exact value.
+    for (int exponent = 0; exponent < 16384; exponent += 61) {
+        const long double value = std::ldexp(static_cast<long double>(random() | (std::uint64_t(1) << 63)), exponent - 63);
+        const exact::Decimal18 below = exact::RoundTo18(value);
+        const std::string midpoint = below.digits.str() + "5e" + std::to_string(below.exponent - 19);
+        long double near = std::strtold(midpoint.c_str(), nullptr);
+        for (int step = 0; step < 4; ++step)
+            near = std::nextafter(near, 0.0L);
+        for (int step = 0; step < 8 && near >= 1; ++step, near = std::nextafter(near, std::numeric_limits<long double>::infinity()))
+            values.push_back(near);
+    }
     values.push_back(std::numeric_limits<long double>::max());
     return values;
 }
