@@ -2,6 +2,7 @@
 #include "ui/Cel_Farh.h"
 #include "ui/FormOwner.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -49,6 +50,8 @@ private slots:
     void layout_data();
     void layout();
     void scrollsWhenTheClientAreaIsSmall();
+    void screenReadersFindEveryControl_data();
+    void screenReadersFindEveryControl();
 
 private:
     void Press(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton); }
@@ -322,6 +325,35 @@ void MainWindowTest::scrollsWhenTheClientAreaIsSmall()
     const QPoint before = form_->Label3->mapTo(form_.get(), QPoint());
     area->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     QCOMPARE(form_->Label3->mapTo(form_.get(), QPoint()), before - QPoint(8, 0));
+}
+
+void MainWindowTest::screenReadersFindEveryControl_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("name");
+    auto row = [](const char* control, QAccessible::Role role, const QString& name) {
+        QTest::newRow(control) << QString::fromLatin1(control) << int(role) << name;
+    };
+    row("Edit1", QAccessible::EditableText, QStringLiteral("N="));
+    row("Edit3", QAccessible::EditableText, QStringLiteral("N\u00B0 Zizovuzazar ="));
+    row("Button1", QAccessible::Button, QStringLiteral("CONTEGGIA"));
+    row("Button2", QAccessible::Button, QStringLiteral("Esci"));
+    row("Label4", QAccessible::StaticText, QStringLiteral("Quindelmar"));
+    row("Label3", QAccessible::StaticText, QStringLiteral("NUMERRO Permutazioni involutorie"));
+    row("Label6", QAccessible::StaticText, QStringLiteral("    di un insieme A di N elementi "));
+}
+
+// Through Qt's accessibility interface, as a screen reader reads the window.
+void MainWindowTest::screenReadersFindEveryControl()
+{
+    QFETCH(QString, control);
+    QFETCH(int, role);
+    QFETCH(QString, name);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(form_->findChild<QWidget*>(control));
+    QVERIFY(accessible != nullptr);
+    QCOMPARE(int(accessible->role()), role);
+    QCOMPARE(accessible->text(QAccessible::Name), name);
 }
 
 QTEST_MAIN(MainWindowTest)
