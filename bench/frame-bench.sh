@@ -8,15 +8,9 @@ runs=${2:-5}
 program=$build/app/Zizovuzazar
 minimal=$build/bench/minimal_window
 
-display=":$(( (RANDOM % 400) + 100 ))"
-Xvfb "$display" -screen 0 1024x768x24 -dpi 96 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-export DISPLAY=$display
-trap 'kill $xvfb ${wm:-} 2>/dev/null' EXIT
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 &
-wm=$!
-sleep 0.5
+. "$(dirname "$0")/../tests/support/xserver.sh"
+trap stop_xserver EXIT
+start_xserver
 
 measure() {  # measure BINARY TITLE: prints milliseconds to the mapped window, RSS in KiB, idle ticks
   local start end pid rss ticks0 ticks1

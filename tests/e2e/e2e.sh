@@ -7,15 +7,9 @@ work=$(mktemp -d)
 failures=0
 passes=0
 
-display=":$(( (RANDOM % 500) + 200 ))"
-Xvfb "$display" -screen 0 1024x768x24 -dpi 96 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-export DISPLAY=$display
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 &
-wm=$!
-trap 'kill $wm $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-sleep 0.5
+. "$(dirname "$0")/../support/xserver.sh"
+start_xserver
+trap 'stop_xserver; rm -rf "$work"' EXIT
 
 check() {  # check NAME EXPECTED ACTUAL
   if [ "$2" == "$3" ]; then

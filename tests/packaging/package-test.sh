@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Builds the Debian package into a temporary folder and checks it as a user's machine would
+# see it: validators, the files it holds, lintian, then an install, a start of the program
+# from its desktop entry's command in a real X server, and a removal that leaves nothing.
+# Usage: package-test.sh BUILD_DIR SOURCE_DIR
+set -uo pipefail
+build=$1
+source=$2
+work=$(mktemp -d)
+failures=0
+passes=0
+check() {  # check NAME EXPECTED ACTUAL
+  if [ "$2" == "$3" ]; then passes=$((passes + 1)); else
+    failures=$((failures + 1)); printf 'FAIL %s\n  expected: %s\n  actual:   %s\n' "$1" "$2" "$3"; fi
+}
+. "$source/tests/support/xserver.sh"
+trap 'stop_xserver; rm -rf "$work"' EXIT
+
+app_id=io.zizovuzazar.Zizovuzazar
+cpack --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1
+package=$(ls "$work"/out/zizovuzazar_*.deb 2>/dev/null | head -1)
+check "package built" "yes" "$([ -f "$package" ] && echo yes || echo no)"
+[ -f "$package" ] || { cat "$work/cpack.log"; echo "$passes passed, $failures failed"; exit 1; }
+
+check "desktop entry valid" "" "$(desktop-file-validate "$source/packaging/$app_id.desktop" 2>&1)"
+check "metainfo valid" "0" "$(appstreamcli validate --no-net "$source/packaging/$app_id.metainfo.xml" >"$work/as.log" 2>&1; echo $?)"
+grep -E '^[EW]:' "$work/as.log" && check "metainfo without errors or warnings" "" "$(grep -E '^[EW]:' "$work/as.log")"
+
+expected="./usr/bin/Zizovuzazar
+./usr/share/applications/$app_id.desktop
+./usr/share/doc/zizovuzazar/changelog.gz
+./usr/share/doc/zizovuzazar/copyright
+./usr/share/icons/hicolor/128x128/apps/$app_id.png
+./usr/share/icons/hicolor/256x256/apps/$app_id.png
+./usr/share/icons/hicolor/32x32/apps/$app_id.png
+./usr/share/icons/hicolor/64x64/apps/$app_id.png
+./usr/share/icons/hicolor/scalable/apps/$app_id.svg
+./usr/share/man/man1/Zizovuzazar.1.gz
+./usr/share/metainfo/$app_id.metainfo.xml"
+check "files in the package" "$expected" "$(dpkg-deb -c "$package" | awk '$1 !~ /^d/ {print $6}' | sort)"
+check "dependencies derived from the binary" "yes" \
+  "$(dpkg-deb -f "$package" Depends | grep -q 'libqt6widgets6' && echo yes || echo no)"
+check "lintian errors" "" "$(lintian --tag-display-limit 0 "$package" 2>/dev/null | grep '^E:')"
+
+# Starts the command of the desktop entry found below `root` and waits for the window.
+start_from_desktop_entry() {  # start_from_desktop_entry ROOT BINDIR
+  local command
+  command=$(sed -n 's/^Exec=//p' "$1/usr/share/applications/$app_id.desktop")
+  PATH="$2:$PATH" $command >"$work/program.log" 2>&1 &
+  local pid=$!
+  local window
+  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^ZIZOVUZAZAR$' | head -1)
+  check "window of the installed program" "yes" "$([ -n "$window" ] && echo yes || echo no)"
+  kill -TERM "$pid" 2>/dev/null
+  wait "$pid"
+  check "exit code of the installed program" "0" "$?"
+}
+
+start_xserver
+if [ "$(id -u)" -eq 0 ]; then
+  dpkg -s zizovuzazar >/dev/null 2>&1 && { echo "zizovuzazar is already installed: not touching it"; exit 1; }
+  trap 'apt-get purge -y -qq zizovuzazar >/dev/null 2>&1; stop_xserver; rm -rf "$work"' EXIT
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$package" >"$work/apt.log" 2>&1
+  check "apt-get install ./package.deb" "0" "$?"
+  installed=$(dpkg -L zizovuzazar | sort)
+  start_from_desktop_entry / /usr/bin
+  DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq zizovuzazar >>"$work/apt.log" 2>&1
+  check "apt-get purge" "0" "$?"
+  left=""
+  for path in $installed; do
+    [ -f "$path" ] && left="$left $path"
+  done
+  check "files left after the purge" "" "$left"
+  check "package known after the purge" "no" "$(dpkg -s zizovuzazar >/dev/null 2>&1 && echo yes || echo no)"
+else
+  dpkg-deb -x "$package" "$work/root"
+  start_from_desktop_entry "$work/root" "$work/root/usr/bin"
+fi
+[ "$failures" -eq 0 ] || cat "$work/apt.log" "$work/program.log" 2>/dev/null
+echo "$passes passed, $failures failed"
+[ "$failures" -eq 0 ]
