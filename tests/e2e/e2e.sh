@@ -119,6 +119,33 @@ xdotool windowactivate --sync "$window" >/dev/null 2>&1
 xdotool key alt+F4  # to the window manager, which asks the window to close
 finish "exit code after Alt+F4"
 
+# Hostile input: pasted texts are rejected with a message that holds them exactly, nothing of
+# them interpreted; a paste of a million characters gives the length error and the program
+# stays responsive.
+paste() {  # paste TEXT: replaces Edit1's text with TEXT through the clipboard
+  printf '%s' "$1" | xclip -selection clipboard
+  click 120 144
+  xdotool key ctrl+a ctrl+v
+}
+start "$program"
+for text in '<b>5</b>' $'5\t' $'1\n2' $'\u200f5' $'5\u0301' $'\U0001D7D3' $'\u0665' '&amp; %s %1 \n' $'\u202e12'; do
+  paste "$text"
+  click 232 136
+  check "hostile text $(printf %q "$text")" "$(box_text Zizovuzazar "'$text' is not a valid integer value.")" \
+    "$(error_box Zizovuzazar)"
+done
+head -c 1000000 /dev/zero | tr '\0' '7' | xclip -selection clipboard
+click 120 144
+pasted=$(date +%s%N)
+xdotool key ctrl+a ctrl+v
+click 232 136
+check "a million characters" "$(box_text Zizovuzazar "Format result longer than 4096 characters.")" "$(error_box Zizovuzazar)"
+echo "paste of a million characters to its box: $(( ($(date +%s%N) - pasted) / 1000000 )) ms (Ctrl+C and OK included)"
+count "6"
+check "count after the hostile input" "76" "$(result)"
+kill -TERM "$pid"
+finish "exit code after the hostile input"
+
 # A locale whose decimal separator is ",".
 start env LC_ALL=it_IT.UTF-8 "$program"
 count "27"

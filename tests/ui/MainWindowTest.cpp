@@ -1,3 +1,4 @@
+#include "runtime/ArithmeticMode.h"
 #include "runtime/Exceptions.h"
 #include "ui/Cel_Farh.h"
 #include "ui/FormOwner.h"
@@ -47,6 +48,7 @@ private slots:
     void tabFollowsTheOrderAndSkipsAHiddenResult();
     void keyboardFocusSelectsAllAndAClickPlacesTheCaret();
     void exitAsksTheOwnerToTerminate();
+    void countsTheSameAfterTheModeWasChangedBehindItsBack();
     void layout_data();
     void layout();
     void scrollsWhenTheClientAreaIsSmall();
@@ -246,6 +248,22 @@ void MainWindowTest::exitAsksTheOwnerToTerminate()
     Press(form_->Button2);
     QCOMPARE(owner_.terminations, 1);
     QVERIFY2(form_->isVisible(), "the window stays until the shutdown destroys it");
+}
+
+// As a library or a plug-in might: 53-bit precision, rounding up, overflow unmasked for
+// the x87 unit; rounding up and flush-to-zero for SSE.
+void MainWindowTest::countsTheSameAfterTheModeWasChangedBehindItsBack()
+{
+    form_->Edit1->setText(QStringLiteral("1839"));
+    SetX87ControlWord(0x0A72);
+    SetMxcsr(0x5F80);
+    Press(form_->Button1);
+    const QString afterHostileMode = form_->Edit3->text();
+    form_->Edit1->setText(QStringLiteral("1840"));
+    Press(form_->Button1);
+    SetArithmeticMode();
+    QCOMPARE(afterHostileMode, QStringLiteral("6.56220314366553E2620"));
+    QCOMPARE(owner_.reports, QStringList{QStringLiteral("EOverflow: Floating point overflow")});
 }
 
 void MainWindowTest::layout_data()
