@@ -38,6 +38,20 @@ Scientific ReadScientific(const char* begin, const char* end)
     return number;
 }
 
+// Adds one in the last of `length` decimal digits; true when that carries out of the first,
+// which leaves them all '0'.
+bool AddOneInLastPlace(char* digits, std::size_t length)
+{
+    for (std::size_t i = length; i > 0; --i) {
+        if (digits[i - 1] != '9') {
+            ++digits[i - 1];
+            return false;
+        }
+        digits[i - 1] = '0';
+    }
+    return true;
+}
+
 // Exact rounding to 18 digits, through the correctly rounded fixed-precision conversion.
 DecimalIntermediate ExactlyRounded(long double value)
 {
@@ -85,16 +99,9 @@ DecimalIntermediate RoundTo18Digits(Extended count)
         half *= 10;
     if (tail - half <= Margin[tailLength] && half - tail <= Margin[tailLength])
         return ExactlyRounded(count.Value());
-    if (tail > half) {
-        std::size_t i = Kept;
-        while (i > 0 && decimal.digits[i - 1] == '9')
-            decimal.digits[--i] = '0';
-        if (i == 0) {
-            decimal.digits[0] = '1';
-            ++decimal.exponent;
-        } else {
-            ++decimal.digits[i - 1];
-        }
+    if (tail > half && AddOneInLastPlace(decimal.digits.data(), Kept)) {
+        decimal.digits[0] = '1';
+        ++decimal.exponent;
     }
     return decimal;
 }
@@ -108,17 +115,11 @@ std::u16string FormatCount(const DecimalIntermediate& decimal, char16_t separato
     int length = place;
 
     // Half up on the 18-digit intermediate, not on the exact value: a 5 rounds up whatever follows.
-    if (decimal.digits[static_cast<std::size_t>(place)] >= '5') {
-        int i = place - 1;
-        while (i >= 0 && digits[static_cast<std::size_t>(i)] == '9')
-            digits[static_cast<std::size_t>(i--)] = '0';
-        if (i < 0) {
-            digits[0] = '1';
-            length = 1;
-            ++exponent;
-        } else {
-            ++digits[static_cast<std::size_t>(i)];
-        }
+    if (decimal.digits[static_cast<std::size_t>(place)] >= '5' &&
+        AddOneInLastPlace(digits.data(), static_cast<std::size_t>(place))) {
+        digits[0] = '1';
+        length = 1;
+        ++exponent;
     }
     while (length > 1 && digits[static_cast<std::size_t>(length - 1)] == '0')
         --length;
