@@ -1,5 +1,7 @@
 # Sourced by the tests that need a real X server: starts Xvfb at 96 pixels per inch with
 # openbox on a free display, exports DISPLAY, and stops both when the sourcing script exits.
+xserver_pids=""
+
 start_xserver() {
   local number
   for number in $(shuf -i 200-899 -n 20); do
