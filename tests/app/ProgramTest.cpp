@@ -1,9 +1,11 @@
+#include "app/Application.h"
 #include "app/ApplicationTitle.h"
 #include "app/ErrorBox.h"
 #include "app/FailureReport.h"
 #include "app/LocaleSettings.h"
 #include "app/Program.h"
 #include "runtime/Exceptions.h"
+#include "runtime/FormatSettings.h"
 #include "ui/Cel_Farh.h"
 
 #include <QApplication>
@@ -11,6 +13,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -33,6 +37,22 @@ TEST(LocaleSettings, TakeASingleCharacterSeparatorElseAFullStop)
     EXPECT_EQ(DecimalSeparatorOf(QLocale(QLocale::English, QLocale::UnitedStates)), u'.');
     EXPECT_EQ(DecimalSeparatorOf(QLocale(QLocale::Arabic, QLocale::Egypt)), u'\u066B');
     EXPECT_EQ(DecimalSeparatorOf(QLocale::c()), u'.');
+}
+
+// The separator is read again when the toolkit announces a change of locale, and only then.
+TEST(LocaleSettings, AreReadAgainOnTheLocaleChangeNotification)
+{
+    setenv("LC_ALL", "it_IT.UTF-8", 1);  // before the first look at the system locale
+    int argc = 1;
+    char name[] = "frame_tests";
+    char* argv[] = {name, nullptr};
+    TApplication application(argc, argv);
+    DecimalSeparator = u'.';
+    QCoreApplication::processEvents();
+    EXPECT_EQ(DecimalSeparator, u'.') << "nothing re-reads it unannounced";
+    QEvent change(QEvent::LocaleChange);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
+    EXPECT_EQ(DecimalSeparator, u',');
 }
 
 TEST(FailureReport, NamesClassModuleAddressAndMessage)
