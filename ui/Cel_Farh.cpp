@@ -46,9 +46,11 @@ void TForm1::Dispatch(Handler handler)
 
 void TForm1::Button1Click(QObject*)
 {
-    SetVisible(Edit3, true);
+    // The result stays hidden until this count has succeeded: an earlier count must never
+    // stand beside an input that was rejected or overflowed.
+    SetVisible(Edit3, false);
     if (Edit1->text().isEmpty())
-        SetText(Edit1, QStringLiteral("1"));  // fires Edit1Change, which hides Edit3 again
+        SetText(Edit1, QStringLiteral("1"));  // fires Edit1Change
     std::int32_t n = StrToInt(Edit1->text().toStdU16String());
     if (n < 1)
         n = 1;

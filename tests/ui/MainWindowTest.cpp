@@ -105,12 +105,12 @@ void MainWindowTest::countCommand_data()
     row("most negative") << "-2147483647" << "1" << true << "1" << true << "";
     for (const char* text : {"5x", "5 ", "- 5", "-$5", "0x1F", "1.5", "1e3", "+", "$", "   ", "2147483648",
                              "-2147483648", "99999999999", "<b>5</b>", "\xd9\xa5"})
-        row(text) << text << text << false << earlier << true << invalid(QString::fromUtf8(text));
-    row("overflow 1840") << "1840" << "1840" << false << earlier << true << overflow;
-    row("overflow 2147483647") << "2147483647" << "2147483647" << false << earlier << true << overflow;
+        row(text) << text << text << false << earlier << false << invalid(QString::fromUtf8(text));
+    row("overflow 1840") << "1840" << "1840" << false << earlier << false << overflow;
+    row("overflow 2147483647") << "2147483647" << "2147483647" << false << earlier << false << overflow;
     row("overflow rewritten") << "01840" << "1840" << true << earlier << false << overflow;
     const QString longText(4066, u'x');
-    row("4066 characters") << longText << longText << false << earlier << true
+    row("4066 characters") << longText << longText << false << earlier << false
                            << "EConvertError: Format result longer than 4096 characters";
 }
 
