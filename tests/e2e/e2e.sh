@@ -20,20 +20,10 @@ check() {  # check NAME EXPECTED ACTUAL
   fi
 }
 
-find_window() {  # find_window TITLE: the visible window of that exact title (searches ignore case)
-  local candidate
-  for _ in $(seq 100); do
-    for candidate in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
-      [ "$(xdotool getwindowname "$candidate" 2>/dev/null)" == "$1" ] && { echo "$candidate"; return; }
-    done
-    sleep 0.1
-  done
-}
-
 start() {  # start COMMAND...: leaves $pid and $window
   "$@" >>"$work/program.log" 2>&1 &
   pid=$!
-  window=$(find_window ZIZOVUZAZAR)
+  window=$(wait_for_window ZIZOVUZAZAR)
   xdotool windowactivate --sync "$window" >/dev/null 2>&1
   sleep 0.3
 }
@@ -50,7 +40,7 @@ count() {  # count TEXT: types TEXT into Edit1 (replacing it) and presses CONTEG
 result() { click 292 176; xdotool key ctrl+a ctrl+c; clipboard; }
 error_box() {  # error_box TITLE: prints the box's title and text copied with Ctrl+C, then presses OK
   local box
-  box=$(find_window "$1")
+  box=$(wait_for_window "$1")
   xdotool windowactivate --sync "$box" >/dev/null 2>&1
   xdotool key ctrl+c
   clipboard
@@ -63,22 +53,44 @@ finish() {  # finish NAME: checks that the program ends within 5 seconds with ex
   if kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid"; wait "$pid"; else wait "$pid"; code=$?; fi
   check "$1" "0" "$code"
 }
+# The colour at a point of the window's client area, on a screenshot taken now.
+pixel_now() {
+  local ox oy
+  read -r ox oy < <(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x, y}')
+  import -window root "$work/now.png"
+  convert "$work/now.png" -format "%[hex:p{$((ox + $1)),$((oy + $2))}]" info: | cut -c1-6
+}
+result_field() { [ "$(pixel_now 410 186)" == 00FFFF ] && echo shown || echo hidden; }
+# An image as _NET_WM_ICON holds it: width, height, then one ARGB value a pixel.
+icon_cardinals() {
+  convert "$1" -depth 8 rgba:- | od -An -v -tu1 |
+    awk '{ for (i = 1; i <= NF; i++) b[n++] = $i }
+         END { printf "32, 32"; for (i = 0; i < n; i += 4) printf ", %u", b[i+3] * 16777216 + b[i] * 65536 + b[i+1] * 256 + b[i+2] }'
+}
 box_text() { printf -- '---------------------------\n%s\n---------------------------\n%s\n---------------------------\nOK\n---------------------------' "$1" "$2"; }
 
-# Counts, a bad input and an overflow, each report followed by a normal count.
+# The window carries the program's own icon, not one the window manager stands in with.
 start "$program"
+check "window icon is MAINICON, 32 x 32" "$(icon_cardinals "$(dirname "$0")/../../app/resources/MAINICON.xpm")" \
+  "$(xprop -id "$window" -notype 32c _NET_WM_ICON | sed 's/^_NET_WM_ICON = //' | cut -d, -f1-1026)"
+
+# Counts, a bad input and an overflow, each report followed by a normal count; after a failed
+# count no earlier count stands beside the input.
 for row in "10=9496" "27=3.02067674597555E15" "1839=6.56220314366553E2620" "01=1"; do
   count "${row%%=*}"
   check "count ${row%%=*}" "${row#*=}" "$(result)"
 done
 count "12a"
 check "bad input box" "$(box_text Zizovuzazar "'12a' is not a valid integer value.")" "$(error_box Zizovuzazar)"
+check "result after the bad input" "hidden" "$(result_field)"
 count "4"
 check "count after the bad input" "10" "$(result)"
 count "1840"
 check "overflow box" "$(box_text Zizovuzazar "Floating point overflow.")" "$(error_box Zizovuzazar)"
+check "result after the overflow" "hidden" "$(result_field)"
 count "5"
 check "count after the overflow" "26" "$(result)"
+check "result after a count" "shown" "$(result_field)"
 
 # The look: the outer frame and the colours of every box and field.
 read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
@@ -107,7 +119,7 @@ head -c 4065 /dev/zero | tr '\0' 'x' | xclip -selection clipboard
 click 120 144
 xdotool key ctrl+v
 click 232 136
-box=$(find_window Zizovuzazar)
+box=$(wait_for_window Zizovuzazar)
 boxinfo=$(xwininfo -id "$box")
 bw=$(awk '/Width/ {print $2}' <<<"$boxinfo"); bh=$(awk '/Height/ {print $2}' <<<"$boxinfo")
 by=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$boxinfo")

@@ -1,5 +1,5 @@
-# Sourced by the tests that need a real X server: starts Xvfb at 96 pixels per inch with
-# openbox on a free display, exports DISPLAY, and stops both when the sourcing script exits.
+# Sourced by the scripts that need a real X server: starts Xvfb at 96 pixels per inch with
+# openbox on a free display, exports DISPLAY, and stops both when stop_xserver is called.
 xserver_pids=""
 
 start_xserver() {
@@ -13,7 +13,24 @@ start_xserver() {
   for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
   openbox >/dev/null 2>&1 &
   xserver_pids="$! $xserver_pids"
-  sleep 0.5
+  # A window mapped before the manager has taken over may never be shown: wait until it
+  # announces itself on the root window.
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+  done
+}
+
+# Waits until a window of exactly that title is viewable and prints its id.
+wait_for_window() {
+  local candidate
+  for _ in $(seq 100); do
+    for candidate in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
+      [ "$(xdotool getwindowname "$candidate" 2>/dev/null)" == "$1" ] && { echo "$candidate"; return 0; }
+    done
+    sleep 0.1
+  done
+  return 1
 }
 
 stop_xserver() {
