@@ -6,6 +6,8 @@
 #include "ui/FormOwner.h"
 #include "ui/OuterGeometry.h"
 
+#include <QFont>
+#include <QPalette>
 #include <QScrollBar>
 
 TForm1* Form1 = nullptr;
@@ -18,11 +20,34 @@ constexpr int ScrollStep = 8;
 // Outer frame of the window: top-left corner and size including the window manager's frame.
 constexpr QRect OuterFrame(89, 200, 492, 326);
 
+// The layout was made for character heights in pixels, which a form description cannot give.
+void SetPixelFont(QWidget* control, int pixels, bool bold)
+{
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    control->setFont(font);
+}
+
+// The light system colours that the form's fixed colours were chosen against: button face,
+// window, window text and button text stay so under a dark desktop theme, where black
+// captions on a dark face could not be read.
+QPalette ClassicPalette()
+{
+    const QColor face(0xF0, 0xF0, 0xF0);
+    return QPalette(face, face);
+}
+
 }  // namespace
 
 TForm1::TForm1(FormOwner& owner, QWidget* parent) : QWidget(parent), owner_(owner)
 {
     setupUi(this);
+    for (QWidget* control : std::initializer_list<QWidget*>{Label4, Label5, Label2, Label3, Label6, Edit1, Edit3})
+        SetPixelFont(control, 19, true);
+    SetPixelFont(Button1, 16, true);
+    SetPixelFont(Button2, 19, false);
+    setPalette(ClassicPalette());  // the controls' own colours from the form description stay
     for (QLabel* label : {Label4, Label5, Label2, Label3, Label6})
         FitCaptionToBox(label);
     ClientArea->horizontalScrollBar()->setSingleStep(ScrollStep);

@@ -1,0 +1,68 @@
+# Drives the program through its accessibility interface, as an assistive technology does:
+# the compositor under test has no input devices of its own. Usage: drive.py APPLICATION.
+# Prints what it reads, one "name: value" line each, and ends by pressing "Esci".
+import sys
+import time
+
+import pyatspi
+
+
+def wait_for(what, find, timeout=20):
+    end = time.time() + timeout
+    while time.time() < end:
+        found = find()
+        if found is not None:
+            return found
+        time.sleep(0.1)
+    print(f"missing: {what}", flush=True)
+    sys.exit(1)
+
+
+def walk(node):
+    yield node
+    for child in node:
+        if child is not None:
+            yield from walk(child)
+
+
+def application(name):
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.name == name:
+            return app
+    return None
+
+
+def control(parent, roles, name=None):
+    for node in walk(parent):
+        if node.getRoleName() in roles and (name is None or node.name == name):
+            return node
+    return None
+
+
+def text_of(node):
+    text = node.queryText()
+    return text.getText(0, text.characterCount)
+
+
+def press(button):
+    button.queryAction().doAction(0)
+
+
+app = wait_for("application", lambda: application(sys.argv[1]))
+edit1 = wait_for("input field", lambda: control(app, ("text",), "N="))
+edit3 = control(app, ("text",), "N° Zizovuzazar =")
+count = control(app, ("push button",), "CONTEGGIA")
+
+edit1.queryEditableText().setTextContents("abc")
+press(count)
+box = wait_for("error box", lambda: control(app, ("alert", "dialog")))
+print(f"box title: {box.name}", flush=True)
+print(f"box text: {control(box, ('label',)).name}", flush=True)
+press(control(box, ("push button",), "OK"))
+wait_for("error box closed", lambda: None if control(app, ("alert", "dialog")) else True)
+
+edit1.queryEditableText().setTextContents("5")
+press(count)
+time.sleep(0.3)
+print(f"count of 5: {text_of(edit3)}", flush=True)
+press(control(app, ("push button",), "Esci"))

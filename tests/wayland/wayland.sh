@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# The real program as a native Wayland client of a real compositor (weston, headless, pixman
+# renderer): its window and app id, an error box, and its end by "Esci" and by SIGTERM. The
+# compositor has no input devices, so the program is driven through its accessibility
+# interface on a private session bus.
+set -uo pipefail
+program=$1
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+failures=0
+passes=0
+weston_pid=""
+trap '[ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null; rm -rf "$work"' EXIT
+
+check() {  # check NAME EXPECTED ACTUAL
+  if [ "$2" == "$3" ]; then
+    passes=$((passes + 1))
+  else
+    failures=$((failures + 1))
+    printf 'FAIL %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"
+  fi
+}
+
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+export WAYLAND_DISPLAY=wayland-test
+# --debug offers the screenshot protocol, for a look at what the compositor shows.
+weston --backend=headless-backend.so --use-pixman --width=1024 --height=768 --idle-time=0 --no-config \
+       --debug --socket="$WAYLAND_DISPLAY" >"$work/weston.log" 2>&1 &
+weston_pid=$!
+for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] && break; sleep 0.1; done
+unset DISPLAY
+
+# run_program LOG [driver|sigterm]: the program on the compositor with the accessibility bus
+# up; prints the driver's lines, then "exit code: N".
+run_program() {
+  dbus-run-session -- bash -c '
+    /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+    QT_QPA_PLATFORM=wayland QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 WAYLAND_DEBUG=1 "$1" >"$2" 2>&1 &
+    pid=$!
+    if [ "$3" == driver ]; then
+      /usr/bin/python3 "$4/drive.py" Zizovuzazar
+    else
+      for _ in $(seq 100); do grep -q "xdg_toplevel@[0-9]*\.configure" "$2" && break; sleep 0.1; done
+      sleep 1
+      (cd "$(dirname "$2")" && weston-screenshooter >/dev/null 2>&1)
+      kill -TERM "$pid"
+    fi
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$pid" 2>/dev/null && { kill -KILL "$pid"; echo "still running"; }
+    wait "$pid"
+    echo "exit code: $?"' run "$program" "$1" "$2" "$here" 2>/dev/null
+}
+
+out=$(run_program "$work/driven.log" driver)
+app_id=$(grep -o 'set_app_id("[^"]*")' "$work/driven.log" | head -1)
+echo "app id under weston: $app_id"
+check "app id" 'set_app_id("io.zizovuzazar.Zizovuzazar")' "$app_id"
+check "window title" "yes" "$(grep -q 'set_title("ZIZOVUZAZAR")' "$work/driven.log" && echo yes || echo no)"
+check "window configured by the compositor" "yes" \
+  "$(grep -q '^\[[ 0-9.]*\] xdg_toplevel@[0-9]*\.configure' "$work/driven.log" && echo yes || echo no)"
+check "error box title" "box title: Zizovuzazar" "$(grep '^box title:' <<<"$out")"
+check "error box text" "box text: 'abc' is not a valid integer value." "$(grep '^box text:' <<<"$out")"
+check "error box is a window of its own" "yes" \
+  "$(grep -q 'set_title("Zizovuzazar")' "$work/driven.log" && echo yes || echo no)"
+check "count after the box" "count of 5: 26" "$(grep '^count of 5:' <<<"$out")"
+check "exit code after Esci" "exit code: 0" "$(grep '^exit code:' <<<"$out")"
+
+out=$(run_program "$work/terminated.log" sigterm)
+check "exit code after SIGTERM" "exit code: 0" "$(grep '^exit code:' <<<"$out")"
+shot=$(ls "$work"/wayland-screenshot-*.png 2>/dev/null | head -1)
+# The fields and labels of the window cover over 20,000 pixels of their aqua colour.
+aqua=0
+[ -n "$shot" ] && aqua=$(convert "$shot" -fill black +opaque '#00FFFF' -fill white -opaque '#00FFFF' \
+                           -format '%[fx:int(mean * w * h)]' info:)
+check "window drawn on the compositor's output" "yes" "$([ "$aqua" -gt 20000 ] && echo yes || echo "no ($aqua)")"
+[ -n "${WAYLAND_SCREENSHOT:-}" ] && [ -n "$shot" ] && cp "$shot" "$WAYLAND_SCREENSHOT"
+
+if [ "$failures" -ne 0 ]; then
+  echo "Driver and program output:"; echo "$out"; tail -20 "$work/driven.log" "$work/weston.log"
+fi
+echo "$passes passed, $failures failed"
+[ "$failures" -eq 0 ]
