@@ -30,9 +30,14 @@ extern "C" void OnEndOfSession(int)
 
 }  // namespace
 
-TApplication::TApplication(int& argc, char** argv) : qt_(argc, argv), title_(ApplicationTitle(ExecutablePath()))
+TApplication::TApplication(const char* programName)
+    : qtArgv_{const_cast<char*>(programName != nullptr ? programName : ""), nullptr},
+      qt_(qtArgc_, qtArgv_),
+      title_(ApplicationTitle(ExecutablePath()))
 {
     QApplication::setApplicationName(title_);  // the task-bar entry and the X11 window class
+    // The Wayland app id, by which a compositor finds the desktop entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.zizovuzazar.Zizovuzazar"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/MAINICON.xpm")));
     QApplication::setQuitOnLastWindowClosed(false);  // only Terminate ends the loop
     qt_.installEventFilter(this);

@@ -16,7 +16,8 @@ class TForm1;
 // loop, the request to end, and the report of every error that leaves a handler.
 class TApplication final : public QObject, public FormOwner {
 public:
-    TApplication(int& argc, char** argv);
+    // Of the command line, only the program's name is used.
+    explicit TApplication(const char* programName);
     ~TApplication() override;
 
     // The optional initialisation hook; none is installed.
@@ -43,6 +44,10 @@ protected:
 private:
     void ListenForEndOfSession();
 
+    // The command line is not the program's input: Qt sees the program's name alone, so that
+    // none of its own options (a style sheet, a window title) can change the window.
+    int qtArgc_ = 1;
+    char* qtArgv_[2] = {nullptr, nullptr};
     QApplication qt_;
     QString title_;
     TForm1** mainFormReference_ = nullptr;

@@ -30,7 +30,7 @@ int RunProgram(int argc, char** argv, const StartupProbe& probe)
         ReadFormatSettings();
         Probe(probe, StartupStep::Platform);
         ReportFatalToolkitMessagesOnStandardError();
-        Application = std::make_unique<TApplication>(argc, argv);
+        Application = std::make_unique<TApplication>(argc > 0 ? argv[0] : nullptr);
         qInstallMessageHandler(nullptr);
         Probe(probe, StartupStep::Initialize);
         Application->Initialize();

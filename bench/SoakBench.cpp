@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-int main(int argc, char** argv)
+int main(int, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    TApplication application(argc, argv);
+    TApplication application(argv[0]);
     application.CreateForm(Form1);
     Form1->show();
     SoakDriver driver;

@@ -43,10 +43,7 @@ TEST(LocaleSettings, TakeASingleCharacterSeparatorElseAFullStop)
 TEST(LocaleSettings, AreReadAgainOnTheLocaleChangeNotification)
 {
     setenv("LC_ALL", "it_IT.UTF-8", 1);  // before the first look at the system locale
-    int argc = 1;
-    char name[] = "frame_tests";
-    char* argv[] = {name, nullptr};
-    TApplication application(argc, argv);
+    TApplication application("frame_tests");
     DecimalSeparator = u'.';
     QCoreApplication::processEvents();
     EXPECT_EQ(DecimalSeparator, u'.') << "nothing re-reads it unannounced";

@@ -14,10 +14,7 @@ TEST(Soak, ThousandsOfCommandsChangeNothing)
 {
     const char* configured = std::getenv("SOAK_COMMANDS");
     const int commands = configured != nullptr ? std::atoi(configured) : 10000;
-    int argc = 1;
-    char name[] = "Zizovuzazar";
-    char* argv[] = {name, nullptr};
-    TApplication application(argc, argv);
+    TApplication application("Zizovuzazar");
     application.CreateForm(Form1);
     Form1->show();
     SoakDriver driver;
