@@ -67,6 +67,31 @@ icon_cardinals() {
     awk '{ for (i = 1; i <= NF; i++) b[n++] = $i }
          END { printf "32, 32"; for (i = 0; i < n; i += 4) printf ", %u", b[i+3] * 16777216 + b[i] * 65536 + b[i+1] * 256 + b[i+2] }'
 }
+# Colours of a region of an image (IMAGE X Y W H): "contrast" prints the contrast ratio between
+# its most common colour and the colour that stands out most from it, which inside a button is
+# its caption against its face, whichever of the two covers more; "face" prints the relative
+# luminance of the most common colour.
+region_colours() {
+  convert "$2" -crop "$5x$6+$3+$4" +repage -depth 8 -format %c histogram:info:- |
+    awk -v what="$1" '
+      function lin(v) { v /= 255; return v <= 0.04045 ? v / 12.92 : ((v + 0.055) / 1.055) ^ 2.4 }
+      {
+        rgb = $0; sub(/^[^(]*\(/, "", rgb); sub(/\).*$/, "", rgb); gsub(/ /, "", rgb)
+        split(rgb, v, ",")
+        n++; l[n] = 0.2126 * lin(v[1]) + 0.7152 * lin(v[2]) + 0.0722 * lin(v[3])
+        if ($1 + 0 > most) { most = $1 + 0; face = n }
+      }
+      END {
+        if (what == "face") { printf "%.3f\n", l[face]; exit }
+        top = 1
+        for (i = 1; i <= n; i++) {
+          hi = l[i] > l[face] ? l[i] : l[face]; lo = l[i] > l[face] ? l[face] : l[i]
+          if ((hi + 0.05) / (lo + 0.05) > top) top = (hi + 0.05) / (lo + 0.05)
+        }
+        printf "%.2f\n", top
+      }'
+}
+at_least() { awk -v a="$1" -v b="$2" 'BEGIN { print (a >= b ? "yes" : "no (" a ")") }'; }
 box_text() { printf -- '---------------------------\n%s\n---------------------------\n%s\n---------------------------\nOK\n---------------------------' "$1" "$2"; }
 
 # The window carries the program's own icon, not one the window manager stands in with.
@@ -157,6 +182,39 @@ count "6"
 check "count after the hostile input" "76" "$(result)"
 kill -TERM "$pid"
 finish "exit code after the hostile input"
+
+# A dark desktop theme: the window keeps the light system colours that its own were chosen
+# against, so the buttons' black captions stay legible; the error box follows the desktop.
+start env QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=Adwaita:dark "$program"
+read -r x y < <(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x, y}')
+import -window root "$work/dark.png"
+for row in "CONTEGGIA 190 128 85 17" "Esci 50 237 55 15"; do
+  read -r name bx by bw bh <<<"$row"
+  ratio=$(region_colours contrast "$work/dark.png" $((x + bx)) $((y + by)) "$bw" "$bh")
+  echo "dark theme: caption contrast of $name $ratio:1"
+  check "caption contrast of $name under a dark theme" "yes" "$(at_least "$ratio" 4.5)"
+done
+count "x"
+box=$(wait_for_window Zizovuzazar)
+import -window "$box" "$work/dark-box.png"
+read -r boxw boxh < <(xwininfo -id "$box" | awk '/Width/ {w = $2} /Height/ {h = $2} END {print w, h}')
+check "error box follows the dark theme" "yes" \
+  "$(awk -v l="$(region_colours face "$work/dark-box.png" 0 0 "$boxw" "$boxh")" 'BEGIN { print (l < 0.2 ? "yes" : "no (" l ")") }')"
+[ -n "${E2E_SCREENSHOT:-}" ] && cp "$work/dark.png" "${E2E_SCREENSHOT%.png}-dark.png" && cp "$work/dark-box.png" "${E2E_SCREENSHOT%.png}-dark-box.png"
+xdotool windowactivate --sync "$box" >/dev/null 2>&1
+xdotool key Return
+kill -TERM "$pid"
+finish "exit code under a dark theme"
+
+# The command line is not the program's input: Qt's own options change nothing either.
+printf 'QWidget { background: #FF0000; }\n' >"$work/red.qss"
+start "$program" -stylesheet "$work/red.qss" -qwindowtitle Altro
+check "window title with -qwindowtitle" "ZIZOVUZAZAR" "$(xdotool getwindowname "$window" 2>/dev/null)"
+check "window background with -stylesheet" "F0F0F0" "$(pixel_now 470 240)"
+count "7"
+check "count with options on the command line" "232" "$(result)"
+kill -TERM "$pid"
+finish "exit code with options on the command line"
 
 # A locale whose decimal separator is ",".
 start env LC_ALL=it_IT.UTF-8 "$program"
