@@ -5,37 +5,55 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
-#include <QStringList>
 #include <QTextBoundaryFinder>
+
+#include <algorithm>
 
 namespace {
 
-// The widest a box may get, as a share of the screen, before its text wraps.
+// The widest a run without a break opportunity may be before it is broken: 60% of the screen,
+// and never so wide that the box, icon and margins included, passes the width at which the
+// box would start breaking every word anywhere.
 constexpr double MaxWidthShare = 0.6;
+constexpr int MaxRunWidth = 600;
+
+// Breaks one run that has no break opportunity into lines no wider than `width`, between
+// graphemes; a run that fits is returned unchanged.
+QString BreakRun(const QString& run, const QFontMetrics& metrics, int width)
+{
+    // Whole pieces are measured: the advances of single characters do not add up to a line's.
+    if (metrics.horizontalAdvance(run) <= width)
+        return run;
+    QString broken, line;
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, run);
+    qsizetype start = 0;
+    for (qsizetype end = graphemes.toNextBoundary(); end != -1; end = graphemes.toNextBoundary()) {
+        const QString grapheme = run.mid(start, end - start);
+        if (!line.isEmpty() && metrics.horizontalAdvance(line + grapheme) > width) {
+            broken += line + u'\n';
+            line.clear();
+        }
+        line += grapheme;
+        start = end;
+    }
+    return broken + line;
+}
 
 }  // namespace
 
 QString WrapToWidth(const QString& text, const QFont& font, int width)
 {
-    // Whole lines are measured: the advances of single characters do not add up to a line's.
+    // The box wraps between words itself; only a run too long for any line is broken here.
     const QFontMetrics metrics(font);
-    QStringList lines;
-    for (const QString& paragraph : text.split(u'\n')) {
-        QString line;
-        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, paragraph);
-        qsizetype start = 0;
-        for (qsizetype end = graphemes.toNextBoundary(); end != -1; end = graphemes.toNextBoundary()) {
-            const QString grapheme = paragraph.mid(start, end - start);
-            if (!line.isEmpty() && metrics.horizontalAdvance(line + grapheme) > width) {
-                lines.append(line);
-                line.clear();
-            }
-            line += grapheme;
-            start = end;
-        }
-        lines.append(line);
+    QString wrapped;
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    qsizetype start = 0;
+    for (qsizetype end = breaks.toNextBoundary(); end != -1; end = breaks.toNextBoundary()) {
+        if (end > start)
+            wrapped += BreakRun(text.mid(start, end - start), metrics, width);
+        start = end;
     }
-    return lines.join(u'\n');
+    return wrapped;
 }
 
 ErrorBox::ErrorBox(const QString& title, const QString& text, QWidget* parent)
@@ -44,7 +62,9 @@ ErrorBox::ErrorBox(const QString& title, const QString& text, QWidget* parent)
     setTextFormat(Qt::PlainText);
     setWindowModality(Qt::ApplicationModal);
     const QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
-    const int width = screen != nullptr ? int(screen->availableGeometry().width() * MaxWidthShare) : 600;
+    const int width = screen != nullptr
+                          ? std::min(int(screen->availableGeometry().width() * MaxWidthShare), MaxRunWidth)
+                          : MaxRunWidth;
     setText(WrapToWidth(text, font(), width));
 }
 

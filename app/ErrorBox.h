@@ -19,6 +19,7 @@ private:
     QString text_;
 };
 
-// Breaks `text` into lines no wider than `width` pixels in `font`, between characters
-// where a line has no blank to break at.
+// Breaks each run of `text` that has no line-break opportunity and is wider than `width`
+// pixels in `font` into lines of at most that width, between graphemes; the rest is left for
+// the box to wrap between words.
 QString WrapToWidth(const QString& text, const QFont& font, int width);

@@ -66,17 +66,42 @@ TEST(FailureReport, NamesClassModuleAddressAndMessage)
     }
 }
 
-TEST(ErrorBox, WrapsLongUnbrokenTextWithoutChangingIt)
+// Only runs too long for a line are broken, between graphemes; words are left whole for the
+// box to wrap between them, and nothing but line breaks is added.
+TEST(ErrorBox, BreaksOnlyRunsTooLongForALine)
 {
     int argc = 1;
     char name[] = "frame_tests";
     char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
-    const QString text = QString(4095, u'x') + u'.';
-    const QString wrapped = WrapToWidth(text, app.font(), 500);
-    EXPECT_EQ(QString(wrapped).remove(u'\n'), text);
-    for (const QString& line : wrapped.split(u'\n'))
-        EXPECT_LE(QFontMetrics(app.font()).horizontalAdvance(line), 500);
+    const QFontMetrics metrics(app.font());
+    constexpr int width = 500;
+    struct Case {
+        const char* why;
+        QString text;
+        bool broken;
+    };
+    const QString ordinary = QStringLiteral("'%1' is not a valid integer value.").arg(QString(60, u'x'));
+    ASSERT_GT(metrics.horizontalAdvance(ordinary), width) << "the message must need wrapping";
+    for (const Case& c : {Case{"an ordinary message wider than a line", ordinary, false},
+                          Case{"one long unbroken run", QString(4095, u'x') + u'.', true},
+                          Case{"words around a long run", QStringLiteral("'abc %1' is not valid.").arg(QString(3000, u'7')), true},
+                          Case{"combining marks stay with their letter", QStringLiteral("e\u0301").repeated(400), true}}) {
+        SCOPED_TRACE(c.why);
+        const QString wrapped = WrapToWidth(c.text, app.font(), width);
+        EXPECT_EQ(QString(wrapped).remove(u'\n'), c.text);
+        EXPECT_EQ(wrapped.contains(u'\n'), c.broken);
+        for (const QString& line : wrapped.split(u'\n')) {
+            for (const QString& run : line.split(u' '))
+                EXPECT_LE(metrics.horizontalAdvance(run), width) << "a run too long for a line is left";
+            EXPECT_FALSE(line.startsWith(u'\u0301')) << "a line starts inside a grapheme";
+        }
+        for (const QString& word : c.text.split(u' ')) {
+            if (metrics.horizontalAdvance(word) <= width) {
+                EXPECT_TRUE(wrapped.split(QRegularExpression(QStringLiteral("[ \n]"))).contains(word)) << word.toStdString();
+            }
+        }
+    }
     ErrorBox box(QStringLiteral("Title"), QStringLiteral("<b>5</b>'."));
     EXPECT_EQ(box.textFormat(), Qt::PlainText);
     EXPECT_EQ(box.icon(), QMessageBox::Critical);
