@@ -5,6 +5,7 @@
 #include "runtime/Conversions.h"
 #include "ui/FormOwner.h"
 #include "ui/OuterGeometry.h"
+#include "ui/Pointers.h"
 
 #include <QFont>
 #include <QPalette>
@@ -48,6 +49,7 @@ TForm1::TForm1(FormOwner& owner, QWidget* parent) : QWidget(parent), owner_(owne
     SetPixelFont(Button1, 16, true);
     SetPixelFont(Button2, 19, false);
     setPalette(ClassicPalette());  // the controls' own colours from the form description stay
+    Button2->setCursor(HSplitCursor(DesktopCursorSize(), devicePixelRatioF()));
     for (QLabel* label : {Label4, Label5, Label2, Label3, Label6})
         FitCaptionToBox(label);
     ClientArea->horizontalScrollBar()->setSingleStep(ScrollStep);

@@ -7,6 +7,9 @@ work=$(mktemp -d)
 failures=0
 passes=0
 
+# The pointer size a desktop session asks its programs for.
+export XCURSOR_SIZE=32
+
 . "$(dirname "$0")/../support/xserver.sh"
 start_xserver
 trap 'stop_xserver; rm -rf "$work"' EXIT
@@ -98,6 +101,14 @@ box_text() { printf -- '---------------------------\n%s\n-----------------------
 start "$program"
 check "window icon is MAINICON, 32 x 32" "$(icon_cardinals "$(dirname "$0")/../../app/resources/MAINICON.xpm")" \
   "$(xprop -id "$window" -notype 32c _NET_WM_ICON | sed 's/^_NET_WM_ICON = //' | cut -d, -f1-1026)"
+
+# Over "Esci" the server shows the program's own column-resize pointer, at the desktop's size.
+xdotool mousemove --window "$window" 76 244
+sleep 0.3
+pointer=$(/usr/bin/python3 "$(dirname "$0")/pointer.py")
+check "pointer over Esci" "32x32 hot 16,16" "$(head -1 <<<"$pointer")"
+check "pointer over Esci: arrowhead, shaft and bar, the gap, bar, shaft and arrowhead" "yes" \
+  "$(tail -1 <<<"$pointer" | grep -qE '^t*w+k{8,}w+t*w+k{8,}w+t*$' && echo yes || echo no)"
 
 # Counts, a bad input and an overflow, each report followed by a normal count; after a failed
 # count no earlier count stands beside the input.

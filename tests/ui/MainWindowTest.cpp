@@ -2,6 +2,7 @@
 #include "runtime/Exceptions.h"
 #include "ui/Cel_Farh.h"
 #include "ui/FormOwner.h"
+#include "ui/Pointers.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -52,6 +53,8 @@ private slots:
     void layout_data();
     void layout();
     void scrollsWhenTheClientAreaIsSmall();
+    void exitPointerIsTheColumnResizeShape_data();
+    void exitPointerIsTheColumnResizeShape();
     void screenReadersFindEveryControl_data();
     void screenReadersFindEveryControl();
 
@@ -289,7 +292,7 @@ void MainWindowTest::layout_data()
                   << int(Qt::ArrowCursor);
     row("Edit1") << QRect(88, 128, 65, 32) << "" << lime << red << 19 << true << int(Qt::IBeamCursor);
     row("Button1") << QRect(176, 120, 113, 33) << "CONTEGGIA" << none << black << 16 << true << int(Qt::WhatsThisCursor);
-    row("Button2") << QRect(40, 232, 73, 25) << "Esci" << none << black << 19 << false << int(Qt::SplitHCursor);
+    row("Button2") << QRect(40, 232, 73, 25) << "Esci" << none << black << 19 << false << int(Qt::BitmapCursor);
     row("Edit3") << QRect(168, 160, 249, 32) << "" << aqua << red << 19 << true << int(Qt::IBeamCursor);
 }
 
@@ -376,3 +379,53 @@ void MainWindowTest::screenReadersFindEveryControl()
 
 QTEST_MAIN(MainWindowTest)
 #include "MainWindowTest.moc"
+
+void MainWindowTest::exitPointerIsTheColumnResizeShape_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<qreal>("ratio");
+    QTest::newRow("24 px") << 24 << 1.0;
+    QTest::newRow("32 px") << 32 << 1.0;
+    QTest::newRow("48 px") << 48 << 1.0;
+    QTest::newRow("24 px at twice the scale") << 24 << 2.0;
+}
+
+void MainWindowTest::exitPointerIsTheColumnResizeShape()
+{
+    QFETCH(int, size);
+    QFETCH(qreal, ratio);
+    const QCursor pointer = HSplitCursor(size, ratio);
+    const QImage image = pointer.pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    const int side = image.width();
+    QCOMPARE(side, int(size * ratio));
+    QCOMPARE(pointer.hotSpot(), QPoint(size / 2, size / 2));
+    QCOMPARE(image, image.mirrored(true, false));
+    QCOMPARE(image, image.mirrored(false, true));
+
+    auto colour = [&](int x, int y) {
+        const QRgb pixel = image.pixel(x, y);
+        return qAlpha(pixel) == 0 ? 't' : pixel == qRgb(0, 0, 0) ? 'k' : pixel == qRgb(255, 255, 255) ? 'w' : '?';
+    };
+    QString row;  // the middle row, from left to right
+    for (int x = 0; x < side; ++x)
+        row += QChar::fromLatin1(colour(x, side / 2));
+    // Arrowhead, shaft and bar, the gap between the bars, then bar, shaft and arrowhead, outlined.
+    QVERIFY2(QRegularExpression(QStringLiteral("^t*w+k{%1,}w+t*w+k{%1,}w+t*$").arg(side / 3)).match(row).hasMatch(), qPrintable(row));
+    QString column;  // down through the left bar
+    const int bar = side / 2 - 2 * std::max(1, side / 24);
+    for (int y = 0; y < side; ++y)
+        column += QChar::fromLatin1(colour(bar, y));
+    QVERIFY2(QRegularExpression(QStringLiteral("^t+w+k{%1,}w+t+$").arg(side / 2)).match(column).hasMatch(),
+             qPrintable(column));
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            QVERIFY(colour(x, y) != '?');
+            if (colour(x, y) != 'k')
+                continue;
+            for (const QPoint next : {QPoint(x - 1, y), QPoint(x + 1, y), QPoint(x, y - 1), QPoint(x, y + 1)})
+                QVERIFY2(colour(next.x(), next.y()) != 't', "black is outlined in white");
+        }
+    }
+    QCOMPARE(form_->Button2->cursor().shape(), Qt::BitmapCursor);
+    QCOMPARE(form_->Button2->cursor().hotSpot(), QPoint(DesktopCursorSize() / 2, DesktopCursorSize() / 2));
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QCursor>
+
+class QScreen;
+
+// The column-resize pointer over "Esci": two vertical bars with an arrowhead pointing left and
+// one pointing right, black outlined in white, its hot spot at the centre. Drawn here rather
+// than taken from the cursor theme, whose column-resize arrow differs between desktops.
+// `size` is the pointer's side in logical pixels; `pixelRatio` that of the screen.
+QCursor HSplitCursor(int size, qreal pixelRatio);
+
+// The pointer size the desktop asks for (XCURSOR_SIZE, which X11 and Wayland sessions set),
+// else the usual 24 pixels.
+int DesktopCursorSize();
