@@ -1,6 +1,7 @@
 #include "counting/CountText.h"
 #include "counting/InvolutionCount.h"
 #include "runtime/FormatSettings.h"
+#include "support/CaseName.h"
 #include "support/ExactDecimal.h"
 
 #include <gtest/gtest.h>
@@ -64,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(Table, CountTextTable, testing::Values(
     TextCase{std::numeric_limits<long double>::max(), "1.18973149535723E4932", "longest text"},
     // A tie at the 19th digit rounds the 18th to even; digits 16 to 18 then decide the text.
     TextCase{1000000000000004995.0L, "1.00000000000001E18", "a tie at the 19th digit goes to even, lifting digits 16-18 to 500"},
-    TextCase{1000000000000004985.0L, "1E18", "a tie at the 19th digit that stays even keeps digits 16-18 at 498"}));
+    TextCase{1000000000000004985.0L, "1E18", "a tie at the 19th digit that stays even keeps digits 16-18 at 498"}),
+    [](const testing::TestParamInfo<TextCase>& row) { return CaseName(*row.param.why ? row.param.why : row.param.text); });
 
 struct CountTextCase {
     std::int32_t n;
@@ -85,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(Table, CountTextOfCounts, testing::Values(
     CountTextCase{27, "3.02067674597555E15", "smallest exponent form"},
     CountTextCase{1695, "1.90883413043406E2386", "18-digit intermediate rounds up; exact rounding ends in 405"},
     CountTextCase{1792, "9.80456970193845E2543", "the same; exact rounding ends in 844"},
-    CountTextCase{1839, "6.56220314366553E2620", "largest count"}));
+    CountTextCase{1839, "6.56220314366553E2620", "largest count"}),
+    [](const testing::TestParamInfo<CountTextCase>& row) { return "N" + std::to_string(row.param.n); });
 
 TEST_F(CountTextTest, WritesTheCurrentSeparatorOnlyInTheExponentForm)
 {

@@ -1,6 +1,7 @@
 #include "counting/InvolutionCount.h"
 #include "runtime/ArithmeticMode.h"
 #include "runtime/Exceptions.h"
+#include "support/CaseName.h"
 #include "support/ExactDecimal.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(Table, KnownCounts, testing::Values(
     CountCase{35, "5635330985337965904896", "exact although above 2^64"},
     CountCase{36, "36494410645223834691584", "rounded: exact ends in 692096"},
     CountCase{37, "239366326117390607286272", "rounded; another order of factors differs here"},
-    CountCase{40, "72682301192087742718148608", "rounded"}));
+    CountCase{40, "72682301192087742718148608", "rounded"}),
+    [](const testing::TestParamInfo<CountCase>& row) { return "N" + std::to_string(row.param.n); });
 
 struct RoutineCase {
     const char* what;
@@ -107,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(Table, Routines, testing::Values(
     RoutineCase{"PairProduct(5, 0) = C(5, 2)", [] { return PairProduct(5, 0); }, 10},
     RoutineCase{"PairProduct(5, 1) = C(5, 2) C(3, 2)", [] { return PairProduct(5, 1); }, 30},
     RoutineCase{"Factorial below 2 is 1", [] { return Factorial(-5); }, 1},
-    RoutineCase{"Factorial(25) exact", [] { return Factorial(25); }, 15511210043330985984000000.0L}));
+    RoutineCase{"Factorial(25) exact", [] { return Factorial(25); }, 15511210043330985984000000.0L}),
+    [](const testing::TestParamInfo<RoutineCase>& row) { return CaseName(row.param.what); });
 
 TEST(InvolutionCount, IsTheExactNumberUpTo35AndRoundedFrom36)
 {
