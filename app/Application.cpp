@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include "app/ApplicationTitle.h"
+#include "app/EndOfSession.h"
 #include "app/ErrorBox.h"
 #include "app/LocaleSettings.h"
 #include "runtime/ArithmeticMode.h"
@@ -12,23 +13,7 @@
 #include <QPointer>
 #include <QSocketNotifier>
 
-#include <csignal>
 #include <new>
-#include <sys/socket.h>
-#include <unistd.h>
-
-namespace {
-
-// Written by the signal handler, read by the loop: the only work done inside the handler.
-int endOfSessionPipe[2] = {-1, -1};
-
-extern "C" void OnEndOfSession(int)
-{
-    const char byte = 1;
-    [[maybe_unused]] const auto written = ::write(endOfSessionPipe[1], &byte, 1);
-}
-
-}  // namespace
 
 TApplication::TApplication(const char* programName)
     : qtArgv_{const_cast<char*>(programName != nullptr ? programName : ""), nullptr},
@@ -40,8 +25,10 @@ TApplication::TApplication(const char* programName)
     QGuiApplication::setDesktopFileName(QStringLiteral("io.zizovuzazar.Zizovuzazar"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/MAINICON.xpm")));
     QApplication::setQuitOnLastWindowClosed(false);  // only Terminate ends the loop
-    qt_.installEventFilter(this);
     ListenForEndOfSession();
+    // Now that the application is up, the system's locale service can be asked and listened to.
+    new LocaleChangeListener(this);
+    ReadFormatSettings();
 }
 
 TApplication::~TApplication()
@@ -51,16 +38,11 @@ TApplication::~TApplication()
 
 void TApplication::ListenForEndOfSession()
 {
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, endOfSessionPipe) != 0)
+    CatchEndOfSession();
+    if (EndOfSessionDescriptor() < 0)
         return;
-    endOfSession_ = new QSocketNotifier(endOfSessionPipe[0], QSocketNotifier::Read, this);
+    endOfSession_ = new QSocketNotifier(EndOfSessionDescriptor(), QSocketNotifier::Read, this);
     connect(endOfSession_, &QSocketNotifier::activated, this, [] { QCoreApplication::exit(0); });
-    struct sigaction action {};
-    action.sa_handler = OnEndOfSession;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
 }
 
 void TApplication::CreateForm(TForm1*& reference, const std::function<void()>& beforeConstruction)
@@ -89,7 +71,9 @@ void TApplication::Run()
 {
     if (mainForm_)
         mainForm_->show();
+    SetLoopTakesEndOfSession(true);
     qt_.exec();
+    SetLoopTakesEndOfSession(false);
 }
 
 void TApplication::DestroyForms()
@@ -131,9 +115,7 @@ void TApplication::HandleException(const std::exception_ptr& error)
 
 bool TApplication::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::LocaleChange && watched == &qt_) {
-        ReadFormatSettings();
-    } else if (event->type() == QEvent::Close && watched == mainForm_.get()) {
+    if (event->type() == QEvent::Close && watched == mainForm_.get()) {
         // The main window's close ends the program; the shutdown destroys the window.
         event->ignore();
         Terminate();

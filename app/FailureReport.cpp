@@ -6,6 +6,7 @@
 
 #include <QApplication>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
@@ -20,6 +21,9 @@ namespace {
 
 constexpr qsizetype MaxModuleNameLength = 63;
 
+std::atomic<bool> toolkitUp{false};
+QtMessageHandler toolkitHandler = nullptr;
+
 void WriteToStandardError(const QString& text)
 {
     const QByteArray bytes = text.toUtf8();
@@ -28,15 +32,21 @@ void WriteToStandardError(const QString& text)
     std::fflush(stderr);
 }
 
-void OnToolkitMessage(QtMsgType type, const QMessageLogContext&, const QString& message)
+void OnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (type != QtFatalMsg) {
-        WriteToStandardError(message);
-        return;
+    if (message.startsWith(QLatin1String("QThread::start: Thread creation error"))) {
+        WriteToStandardError(FailureReportText(OutOfMemoryError(), ExecutablePath()));
+        std::_Exit(1);
     }
-    const EToolkitError error(message.trimmed().toStdU16String());
-    WriteToStandardError(FailureReportText(error, ExecutablePath()));
-    std::_Exit(1);
+    if (type == QtFatalMsg && !toolkitUp.load()) {
+        const EToolkitError error(message.trimmed().toStdU16String());
+        WriteToStandardError(FailureReportText(error, ExecutablePath()));
+        std::_Exit(1);
+    }
+    if (toolkitHandler != nullptr)
+        toolkitHandler(type, context, message);
+    else
+        WriteToStandardError(message);
 }
 
 }  // namespace
@@ -62,7 +72,14 @@ void ReportFailureOutsideLoop(const Exception& error)
     box.exec();
 }
 
-void ReportFatalToolkitMessagesOnStandardError()
+void ReportToolkitFailuresOnStandardError()
 {
-    qInstallMessageHandler(OnToolkitMessage);
+    const QtMessageHandler previous = qInstallMessageHandler(OnToolkitMessage);
+    if (previous != OnToolkitMessage)
+        toolkitHandler = previous;  // the toolkit's own, for every other message
+}
+
+void ToolkitIsUp()
+{
+    toolkitUp.store(true);
 }

@@ -12,6 +12,11 @@ QString FailureReportText(const Exception& error, const QString& executablePath)
 // standard error.
 void ReportFailureOutsideLoop(const Exception& error);
 
-// Until the toolkit can show a box, a fatal toolkit message (no display, say) becomes the
-// report on standard error and the end of the program with exit code 1, instead of an abort.
-void ReportFatalToolkitMessagesOnStandardError();
+// Until the toolkit is up, a fatal toolkit message (no display, say) becomes the report on
+// standard error and the end of the program with exit code 1, instead of an abort. At any time,
+// a thread the toolkit cannot start ends the program the same way as exhausted memory: the
+// toolkit would wait for that thread for ever, and no box could show without it.
+void ReportToolkitFailuresOnStandardError();
+
+// From here on a fatal toolkit message ends the program as the toolkit itself would.
+void ToolkitIsUp();

@@ -1,6 +1,7 @@
 #include "app/Program.h"
 
 #include "app/Application.h"
+#include "app/EndOfSession.h"
 #include "app/FailureReport.h"
 #include "app/LocaleSettings.h"
 #include "runtime/ArithmeticMode.h"
@@ -22,6 +23,7 @@ void Probe(const StartupProbe& probe, StartupStep step)
 int RunProgram(int argc, char** argv, const StartupProbe& probe)
 {
     std::unique_ptr<TApplication> Application;
+    CatchEndOfSession();
     try {
         Probe(probe, StartupStep::ArithmeticMode);
         SetArithmeticMode();
@@ -29,9 +31,9 @@ int RunProgram(int argc, char** argv, const StartupProbe& probe)
         InitializeErrorClasses();
         ReadFormatSettings();
         Probe(probe, StartupStep::Platform);
-        ReportFatalToolkitMessagesOnStandardError();
+        ReportToolkitFailuresOnStandardError();
         Application = std::make_unique<TApplication>(argc > 0 ? argv[0] : nullptr);
-        qInstallMessageHandler(nullptr);
+        ToolkitIsUp();
         Probe(probe, StartupStep::Initialize);
         Application->Initialize();
         Application->CreateForm(Form1, [&] { Probe(probe, StartupStep::CreateForm); });

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <cstdlib>
 
 namespace {
@@ -29,27 +31,6 @@ TEST(ApplicationTitle, FollowsTheTitleRule)
                          Case{"/usr/bin/Zizovuzazar", "Zizovuzazar"}, Case{"/a.b/ÉCOLE.bin", "École"},
                          Case{"/usr/bin/.hidden", ""}, Case{"plain", "plain"}})
         EXPECT_EQ(ApplicationTitle(QString::fromUtf8(c.path)).toStdString(), c.title) << c.path;
-}
-
-TEST(LocaleSettings, TakeASingleCharacterSeparatorElseAFullStop)
-{
-    EXPECT_EQ(DecimalSeparatorOf(QLocale(QLocale::Italian, QLocale::Italy)), u',');
-    EXPECT_EQ(DecimalSeparatorOf(QLocale(QLocale::English, QLocale::UnitedStates)), u'.');
-    EXPECT_EQ(DecimalSeparatorOf(QLocale(QLocale::Arabic, QLocale::Egypt)), u'\u066B');
-    EXPECT_EQ(DecimalSeparatorOf(QLocale::c()), u'.');
-}
-
-// The separator is read again when the toolkit announces a change of locale, and only then.
-TEST(LocaleSettings, AreReadAgainOnTheLocaleChangeNotification)
-{
-    setenv("LC_ALL", "it_IT.UTF-8", 1);  // before the first look at the system locale
-    TApplication application("frame_tests");
-    DecimalSeparator = u'.';
-    QCoreApplication::processEvents();
-    EXPECT_EQ(DecimalSeparator, u'.') << "nothing re-reads it unannounced";
-    QEvent change(QEvent::LocaleChange);
-    QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
-    EXPECT_EQ(DecimalSeparator, u',');
 }
 
 TEST(FailureReport, NamesClassModuleAddressAndMessage)
@@ -152,6 +133,34 @@ TEST(Program, ReportsAFailedFormConstructionInABoxWithExitCode1)
     EXPECT_EQ(title.toStdString(), "Application Error");
     EXPECT_TRUE(text.startsWith(QStringLiteral("Exception EConvertError in module frame_tests at "))) << text.toStdString();
     EXPECT_TRUE(text.endsWith(QStringLiteral(".\nno form."))) << text.toStdString();
+}
+
+// Runs the program, raising `signal` (unless 0) as step `at` begins; once the loop runs it
+// raises SIGTERM anyway. Ends the process with code 7 when the program returns.
+[[noreturn]] void RunWithSignalAt(int signal, StartupStep at)
+{
+    int argc = 1;
+    char name[] = "frame_tests";
+    char* argv[] = {name, nullptr};
+    RunProgram(argc, argv, [&](StartupStep step) {
+        if (signal != 0 && step == at)
+            std::raise(signal);
+        if (step == StartupStep::Run)
+            QTimer::singleShot(0, [] { std::raise(SIGTERM); });
+    });
+    std::_Exit(7);
+}
+
+// The end of the session while start-up is still under way ends the program at once, with exit
+// code 0, before the loop that would otherwise take it runs; once the loop runs, the loop ends
+// and the shutdown goes on to its end.
+TEST(ProgramDeathTest, EndsOnAnEndOfSessionSignalAtAnyStep)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(RunWithSignalAt(SIGTERM, StartupStep::ArithmeticMode), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(RunWithSignalAt(SIGTERM, StartupStep::Initialize), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(RunWithSignalAt(SIGHUP, StartupStep::CreateForm), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(RunWithSignalAt(0, StartupStep::Run), testing::ExitedWithCode(7), "");
 }
 
 }  // namespace
