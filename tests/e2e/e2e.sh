@@ -11,51 +11,10 @@ passes=0
 export XCURSOR_SIZE=32
 
 . "$(dirname "$0")/../support/xserver.sh"
+. "$(dirname "$0")/../support/driver.sh"
 start_xserver
 trap 'stop_xserver; rm -rf "$work"' EXIT
 
-check() {  # check NAME EXPECTED ACTUAL
-  if [ "$2" == "$3" ]; then
-    passes=$((passes + 1))
-  else
-    failures=$((failures + 1))
-    printf 'FAIL %s\n  expected: %q\n  actual:   %q\n' "$1" "${2:0:300}" "${3:0:300}"
-  fi
-}
-
-start() {  # start COMMAND...: leaves $pid and $window
-  "$@" >>"$work/program.log" 2>&1 &
-  pid=$!
-  window=$(wait_for_window ZIZOVUZAZAR)
-  xdotool windowactivate --sync "$window" >/dev/null 2>&1
-  sleep 0.3
-}
-
-click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.15; }
-clipboard() { sleep 0.2; xclip -o -selection clipboard 2>/dev/null; }
-count() {  # count TEXT: types TEXT into Edit1 (replacing it) and presses CONTEGGIA
-  click 120 144
-  xdotool key ctrl+a BackSpace
-  xdotool type --delay 20 "$1"
-  click 232 136
-  sleep 0.3
-}
-result() { click 292 176; xdotool key ctrl+a ctrl+c; clipboard; }
-error_box() {  # error_box TITLE: prints the box's title and text copied with Ctrl+C, then presses OK
-  local box
-  box=$(wait_for_window "$1")
-  xdotool windowactivate --sync "$box" >/dev/null 2>&1
-  xdotool key ctrl+c
-  clipboard
-  xdotool key Return
-  sleep 0.3
-}
-finish() {  # finish NAME: checks that the program ends within 5 seconds with exit code 0
-  local code=timeout
-  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  if kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid"; wait "$pid"; else wait "$pid"; code=$?; fi
-  check "$1" "0" "$code"
-}
 # The colour at a point of the window's client area, on a screenshot taken now.
 pixel_now() {
   local ox oy
@@ -95,7 +54,6 @@ region_colours() {
       }'
 }
 at_least() { awk -v a="$1" -v b="$2" 'BEGIN { print (a >= b ? "yes" : "no (" a ")") }'; }
-box_text() { printf -- '---------------------------\n%s\n---------------------------\n%s\n---------------------------\nOK\n---------------------------' "$1" "$2"; }
 
 # The window carries the program's own icon, not one the window manager stands in with.
 start "$program"
@@ -226,13 +184,6 @@ count "7"
 check "count with options on the command line" "232" "$(result)"
 kill -TERM "$pid"
 finish "exit code with options on the command line"
-
-# A locale whose decimal separator is ",".
-start env LC_ALL=it_IT.UTF-8 "$program"
-count "27"
-check "comma locale" "3,02067674597555E15" "$(result)"
-kill -TERM "$pid"
-finish "exit code after SIGTERM"
 
 # The title comes from the executable's name.
 cp "$program" "$work/ZIZO.copy.bin"

@@ -9,11 +9,8 @@ source=$2
 work=$(mktemp -d)
 failures=0
 passes=0
-check() {  # check NAME EXPECTED ACTUAL
-  if [ "$2" == "$3" ]; then passes=$((passes + 1)); else
-    failures=$((failures + 1)); printf 'FAIL %s\n  expected: %s\n  actual:   %s\n' "$1" "$2" "$3"; fi
-}
 . "$source/tests/support/xserver.sh"
+. "$source/tests/support/driver.sh"
 trap 'stop_xserver; rm -rf "$work"' EXIT
 
 app_id=io.zizovuzazar.Zizovuzazar

@@ -1,0 +1,48 @@
+# Sourced by the tests that drive the real window in an X server (after xserver.sh): the
+# checks with their tally, and the user's steps: start the program, type and count, read the
+# result and the error box through the clipboard, and see the program end.
+# The sourcing script sets $work (a scratch folder), $passes and $failures.
+
+check() {  # check NAME EXPECTED ACTUAL
+  if [ "$2" == "$3" ]; then
+    passes=$((passes + 1))
+  else
+    failures=$((failures + 1))
+    printf 'FAIL %s\n  expected: %q\n  actual:   %q\n' "$1" "${2:0:300}" "${3:0:300}"
+  fi
+}
+
+start() {  # start COMMAND...: leaves $pid and $window
+  "$@" >>"$work/program.log" 2>&1 &
+  pid=$!
+  window=$(wait_for_window ZIZOVUZAZAR)
+  xdotool windowactivate --sync "$window" >/dev/null 2>&1
+  sleep 0.3
+}
+
+click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.15; }
+clipboard() { sleep 0.2; xclip -o -selection clipboard 2>/dev/null; }
+count() {  # count TEXT: types TEXT into Edit1 (replacing it) and presses CONTEGGIA
+  click 120 144
+  xdotool key ctrl+a BackSpace
+  xdotool type --delay 20 "$1"
+  click 232 136
+  sleep 0.3
+}
+result() { click 292 176; xdotool key ctrl+a ctrl+c; clipboard; }
+error_box() {  # error_box TITLE: prints the box's title and text copied with Ctrl+C, then presses OK
+  local box
+  box=$(wait_for_window "$1")
+  xdotool windowactivate --sync "$box" >/dev/null 2>&1
+  xdotool key ctrl+c
+  clipboard
+  xdotool key Return
+  sleep 0.3
+}
+finish() {  # finish NAME: checks that the program ends within 5 seconds with exit code 0
+  local code=timeout
+  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid"; wait "$pid"; else wait "$pid"; code=$?; fi
+  check "$1" "0" "$code"
+}
+box_text() { printf -- '---------------------------\n%s\n---------------------------\n%s\n---------------------------\nOK\n---------------------------' "$1" "$2"; }
