@@ -1,42 +1,18 @@
 #include "counting/CountText.h"
 
-#include "runtime/ArithmeticMode.h"
+#include "counting/PowersOfFive.h"
 #include "runtime/FormatSettings.h"
 
+#include <boost/multiprecision/cpp_int.hpp>
+
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
-#include <iterator>
 #include <string_view>
 
 namespace {
 
 // Fixed-form text holds at most this many digits; longer counts take the exponent form.
 constexpr int MaxFixedDigits = 15;
-
-// The significant digits and decimal exponent of a number in scientific form
-// ("d.ddd...e+EEEE"), read by character class so that the decimal point's spelling does not
-// matter; `exponent` counts the digits before the point, as in 0.ddd x 10^exponent.
-struct Scientific {
-    std::array<char, 32> digits{};
-    std::size_t count = 0;
-    int exponent = 0;
-};
-
-Scientific ReadScientific(const char* begin, const char* end)
-{
-    Scientific number;
-    const char* p = begin;
-    for (; p != end && *p != 'e'; ++p) {
-        if (*p >= '0' && *p <= '9' && number.count < number.digits.size())
-            number.digits[number.count++] = *p;
-    }
-    int power = 0;
-    if (p != end)
-        std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), end, power);
-    number.exponent = power + 1;
-    return number;
-}
 
 // Adds one in the last of `length` decimal digits; true when that carries out of the first,
 // which leaves them all '0'.
@@ -52,58 +28,141 @@ bool AddOneInLastPlace(char* digits, std::size_t length)
     return true;
 }
 
-// Exact rounding to 18 digits, through the correctly rounded fixed-precision conversion.
-DecimalIntermediate ExactlyRounded(long double value)
+constexpr std::uint64_t PowerOfTen[] = {1ULL,
+                                        10ULL,
+                                        100ULL,
+                                        1000ULL,
+                                        10000ULL,
+                                        100000ULL,
+                                        1000000ULL,
+                                        10000000ULL,
+                                        100000000ULL,
+                                        1000000000ULL,
+                                        10000000000ULL,
+                                        100000000000ULL,
+                                        1000000000000ULL,
+                                        10000000000000ULL,
+                                        100000000000000ULL,
+                                        1000000000000000ULL,
+                                        10000000000000000ULL,
+                                        100000000000000000ULL,
+                                        1000000000000000000ULL,
+                                        10000000000000000000ULL};
+constexpr int Kept = 18;
+constexpr std::uint64_t Lowest18Digits = PowerOfTen[Kept - 1];
+constexpr std::uint64_t Past18Digits = PowerOfTen[Kept];
+
+int DigitCount(std::uint64_t x)
 {
-    char text[64];
-    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, 17);
-    const Scientific number = ReadScientific(text, written.ptr);
+    int count = 1;
+    while (count < 20 && x >= PowerOfTen[count])
+        ++count;
+    return count;
+}
+
+// quotient / divisor rounded to nearest, ties to even, given the remainder.
+std::uint64_t RoundedQuotient(std::uint64_t quotient, std::uint64_t remainder, std::uint64_t divisor)
+{
+    const std::uint64_t other = divisor - remainder;  // compared without doubling the remainder
+    return remainder > other || (remainder == other && (quotient & 1) != 0) ? quotient + 1 : quotient;
+}
+
+// The 18 digits of a whole number from 10^17 to 10^18; 10^18 itself is the carry into a
+// 19th digit: 1 and 17 zeros, one more digit before the point.
+DecimalIntermediate Digits(std::uint64_t rounded, int exponent)
+{
+    if (rounded == Past18Digits) {
+        rounded = Lowest18Digits;
+        ++exponent;
+    }
     DecimalIntermediate decimal;
-    std::copy_n(number.digits.begin(), decimal.digits.size(), decimal.digits.begin());
-    decimal.exponent = number.exponent;
+    for (int i = Kept - 1; i >= 0; --i, rounded /= 10)
+        decimal.digits[static_cast<std::size_t>(i)] = static_cast<char>('0' + rounded % 10);
+    decimal.exponent = exponent;
     return decimal;
+}
+
+// A count below 2^64: significand / 2^fractionBits (0 to 63 of them), exactly in 128-bit
+// integers.
+DecimalIntermediate RoundSmall(std::uint64_t significand, int fractionBits)
+{
+    const int digits = DigitCount(significand >> fractionBits);
+    if (digits <= Kept) {
+        // significand x 10^p / 2^fractionBits, rounded by the bits shifted out.
+        const wide::U128 scaled = wide::Multiply(significand, PowerOfTen[Kept - digits]);
+        if (fractionBits == 0)
+            return Digits(scaled.lo, digits);
+        const std::uint64_t whole = (scaled.hi << (64 - fractionBits)) | (scaled.lo >> fractionBits);
+        const std::uint64_t rest = scaled.lo << (64 - fractionBits);
+        const std::uint64_t half = std::uint64_t{1} << 63;
+        const bool up = rest > half || (rest == half && (whole & 1) != 0);
+        return Digits(whole + (up ? 1 : 0), digits);
+    }
+    // 19 or 20 digits: at most 4 fraction bits, so the divisor stays within 64 bits.
+    const std::uint64_t divisor = PowerOfTen[digits - Kept] << fractionBits;
+    return Digits(RoundedQuotient(significand / divisor, significand % divisor, divisor), digits);
+}
+
+// significand x 2^binary / 10^q, exactly, for the rare value whose approximation lies too near
+// a midpoint to decide.
+[[gnu::noinline, gnu::cold]] DecimalIntermediate RoundExactly(std::uint64_t significand, int binary, int q)
+{
+    using boost::multiprecision::cpp_int;
+    cpp_int value = significand;
+    value <<= binary;
+    cpp_int divisor = 10;
+    divisor = boost::multiprecision::pow(divisor, static_cast<unsigned>(q));
+    cpp_int quotient, remainder;
+    boost::multiprecision::divide_qr(value, divisor, quotient, remainder);
+    remainder <<= 1;
+    const int comparison = remainder.compare(divisor);
+    auto rounded = static_cast<std::uint64_t>(quotient);
+    if (comparison > 0 || (comparison == 0 && (rounded & 1) != 0))
+        ++rounded;
+    return Digits(rounded, q + Kept);
+}
+
+// A whole count of 2^64 or more: significand x 2^binary x 5^-q x 2^-q, with 5^-q from the
+// table, gives the 18-digit quotient and 64 bits of its fraction to within 2^-54 of a unit,
+// from below.
+DecimalIntermediate RoundLarge(std::uint64_t significand, int binary)
+{
+    constexpr std::uint64_t Half = std::uint64_t{1} << 63;
+    constexpr std::uint64_t Margin = std::uint64_t{1} << 12;  // above the error, in 2^-64 units
+    // Digits of the value: at least floor((bits - 1) log10 2) + 1, from a slightly low ratio.
+    int q = static_cast<int>(((static_cast<std::int64_t>(binary) + 63) * 78913) >> 18) + 1 - Kept;
+    for (;; ++q) {
+        const ReciprocalPowerOfFive& reciprocal = ReciprocalOfFiveTo(q);
+        const wide::U128 low = wide::Multiply(significand, reciprocal.mantissa.lo);
+        const wide::U128 high = wide::Multiply(significand, reciprocal.mantissa.hi);
+        // The 192-bit product, and the point `point` bits from its bottom (about 130 here).
+        const std::uint64_t p1 = low.hi + high.lo;
+        const std::uint64_t product[] = {low.lo, p1, high.hi + (p1 < low.hi ? 1 : 0), 0};
+        const int point = reciprocal.shift + q - binary;
+        const auto bitsFrom = [&product](int bit) {  // 64 bits of the product from `bit` up
+            const int limb = bit / 64, offset = bit % 64;
+            const auto at = [&product](int i) { return product[static_cast<std::size_t>(i)]; };
+            return offset == 0 ? at(limb) : (at(limb) >> offset) | (at(limb + 1) << (64 - offset));
+        };
+        const std::uint64_t whole = bitsFrom(point);
+        const std::uint64_t fraction = bitsFrom(point - 64);
+        if (point + 64 < 192 && bitsFrom(point + 64) != 0)
+            continue;  // far past 18 digits: the estimate of the digits was low
+        if (whole >= Past18Digits)
+            continue;
+        if (fraction <= Half && Half - fraction <= Margin)
+            return RoundExactly(significand, binary, q);
+        return Digits(whole + (fraction > Half ? 1 : 0), q + Kept);
+    }
 }
 
 }  // namespace
 
 DecimalIntermediate RoundTo18Digits(Extended count)
 {
-    // The shortest digits that read back as the value are ten times faster to get than a fixed
-    // precision, and lie within half a unit in the last binary place (at most 2^-64 of the
-    // value) of it. That is less than half an 18-digit step, so up to 18 of them are the exact
-    // rounding. Longer ones round to the same 18 digits as the exact value unless their tail
-    // lies within that distance of the midpoint; only then is the slow conversion needed.
-    constexpr std::size_t Kept = 18;
-    const ArithmeticModeScope mode;
-    char text[64];
-    const auto written = std::to_chars(text, text + sizeof text, count.Value(), std::chars_format::scientific);
-    const Scientific shortest = ReadScientific(text, written.ptr);
-
-    DecimalIntermediate decimal;
-    decimal.digits.fill('0');
-    decimal.exponent = shortest.exponent;
-    std::copy_n(shortest.digits.begin(), std::min(shortest.count, Kept), decimal.digits.begin());
-    if (shortest.count <= Kept)
-        return decimal;
-
-    // Digits 19 ... k against their midpoint 500...0, in units of the k-th digit. The margin
-    // is 10^k x 2^-64 in those units, rounded up, plus one for the slack of the bound.
-    constexpr std::int64_t Margin[] = {0, 2, 7, 56};
-    const std::size_t tailLength = shortest.count - Kept;
-    if (tailLength >= std::size(Margin))
-        return ExactlyRounded(count.Value());
-    std::int64_t tail = 0, half = 5;
-    for (std::size_t i = Kept; i < shortest.count; ++i)
-        tail = tail * 10 + (shortest.digits[i] - '0');
-    for (std::size_t i = 1; i < tailLength; ++i)
-        half *= 10;
-    if (tail - half <= Margin[tailLength] && half - tail <= Margin[tailLength])
-        return ExactlyRounded(count.Value());
-    if (tail > half && AddOneInLastPlace(decimal.digits.data(), Kept)) {
-        decimal.digits[0] = '1';
-        ++decimal.exponent;
-    }
-    return decimal;
+    const std::uint64_t significand = count.Significand();
+    const int binary = count.Exponent() - 63;  // count = significand x 2^binary
+    return binary <= 0 ? RoundSmall(significand, -binary) : RoundLarge(significand, binary);
 }
 
 std::u16string FormatCount(const DecimalIntermediate& decimal, char16_t separator)

@@ -2,6 +2,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 // The 80-bit double-extended binary format: 64-bit significand with an explicit integer
@@ -24,6 +25,21 @@ public:
 
     constexpr long double Value() const { return value_; }
 
+    // The value as the format holds it: (-1)^negative x significand x 2^(exponent - 63), the
+    // significand's bit 63 set for normal numbers, clear for subnormal ones.
+    bool Negative() const { return (SignAndExponent() & 0x8000u) != 0; }
+    std::int32_t Exponent() const
+    {
+        const std::int32_t biased = SignAndExponent() & 0x7FFF;
+        return biased == 0 ? -16382 : biased - 16383;
+    }
+    std::uint64_t Significand() const
+    {
+        std::uint64_t significand = 0;
+        std::memcpy(&significand, &value_, sizeof significand);  // bytes 0-7, little-endian
+        return significand;
+    }
+
     friend Extended operator+(Extended a, Extended b) { return Extended(a.value_ + b.value_); }
     friend Extended operator-(Extended a, Extended b) { return Extended(a.value_ - b.value_); }
     friend Extended operator*(Extended a, Extended b) { return Extended(a.value_ * b.value_); }
@@ -33,5 +49,12 @@ public:
     friend constexpr auto operator<=>(Extended a, Extended b) { return a.value_ <=> b.value_; }
 
 private:
+    std::uint16_t SignAndExponent() const
+    {
+        std::uint16_t bits = 0;
+        std::memcpy(&bits, reinterpret_cast<const unsigned char*>(&value_) + 8, sizeof bits);
+        return bits;
+    }
+
     long double value_ = 0.0L;
 };

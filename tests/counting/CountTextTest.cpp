@@ -112,6 +112,25 @@ TEST_F(CountTextTest, IgnoresTheRoundingMode)
     EXPECT_EQ(upward.exponent, 19);
 }
 
+// Exact ties at the 19th digit go to even, below 2^64 and above it, where the quotient by a
+// power of ten is otherwise only approximated.
+TEST_F(CountTextTest, RoundsExactTiesTo18DigitsToEven)
+{
+    struct Tie {
+        long double value;
+        const char* digits;
+        int exponent;
+    };
+    for (const Tie& t : {Tie{1000000000000000005.0L, "100000000000000000", 19},
+                         Tie{1000000000000000015.0L, "100000000000000002", 19},
+                         Tie{18446744073709551650.0L, "184467440737095516", 20},    // 2 x (2^63 + 17)
+                         Tie{18446744073709551750.0L, "184467440737095518", 20}}) { // 2 x (2^63 + 67)
+        const DecimalIntermediate decimal = RoundTo18Digits(Extended(t.value));
+        EXPECT_EQ(std::string(decimal.digits.begin(), decimal.digits.end()), t.digits) << double(t.value);
+        EXPECT_EQ(decimal.exponent, t.exponent);
+    }
+}
+
 // Values spread over the whole range, each checked against exact rational arithmetic:
 // random significands at every binary exponent band, powers of ten and their neighbours,
 // and whole numbers below 2^64 whose 19th digit is a tie.
