@@ -48,26 +48,14 @@ std::uint64_t DividePortable(std::uint64_t hi, std::uint64_t lo, std::uint64_t d
 }
 
 #if defined(__SIZEOF_INT128__)
-__extension__ using Native128 = unsigned __int128;
-
-U128 Multiply(std::uint64_t a, std::uint64_t b)
-{
-    const Native128 product = static_cast<Native128>(a) * b;
-    return {static_cast<std::uint64_t>(product >> 64), static_cast<std::uint64_t>(product)};
-}
-
 std::uint64_t Divide(std::uint64_t hi, std::uint64_t lo, std::uint64_t divisor, std::uint64_t& remainder)
 {
+    __extension__ using Native128 = unsigned __int128;
     const Native128 dividend = (static_cast<Native128>(hi) << 64) | lo;
     remainder = static_cast<std::uint64_t>(dividend % divisor);
     return static_cast<std::uint64_t>(dividend / divisor);
 }
 #else
-U128 Multiply(std::uint64_t a, std::uint64_t b)
-{
-    return MultiplyPortable(a, b);
-}
-
 std::uint64_t Divide(std::uint64_t hi, std::uint64_t lo, std::uint64_t divisor, std::uint64_t& remainder)
 {
     return DividePortable(hi, lo, divisor, remainder);
@@ -80,7 +68,7 @@ namespace {
 
 using wide::U128;
 
-constexpr std::uint64_t IntegerBit = std::uint64_t{1} << 63;
+using software_extended::IntegerBit;
 
 // Shifts x right by `count` bits, or-ing every bit shifted out into `sticky`.
 void ShiftRight(U128& x, std::int32_t count, bool& sticky)
@@ -192,29 +180,14 @@ SoftwareExtended AddSigned(SoftwareExtended a, SoftwareExtended b, bool bNegativ
 
 }  // namespace
 
-SoftwareExtended::SoftwareExtended(std::int32_t value)
+namespace software_extended {
+
+SoftwareExtended Add(SoftwareExtended a, SoftwareExtended b, bool bNegative)
 {
-    if (value == 0)
-        return;
-    negative_ = value < 0;
-    const std::uint64_t magnitude = negative_ ? std::uint64_t{0} - static_cast<std::uint64_t>(value)
-                                              : static_cast<std::uint64_t>(value);
-    const int shift = std::countl_zero(magnitude);
-    significand_ = magnitude << shift;
-    exponent_ = 63 - shift;
+    return AddSigned(a, b, bNegative);
 }
 
-SoftwareExtended operator+(SoftwareExtended a, SoftwareExtended b)
-{
-    return AddSigned(a, b, b.Negative());
-}
-
-SoftwareExtended operator-(SoftwareExtended a, SoftwareExtended b)
-{
-    return AddSigned(a, b, !b.Negative());
-}
-
-SoftwareExtended operator*(SoftwareExtended a, SoftwareExtended b)
+SoftwareExtended Multiply(SoftwareExtended a, SoftwareExtended b)
 {
     const bool negative = a.Negative() != b.Negative();
     if (IsZero(a) || IsZero(b))
@@ -223,7 +196,7 @@ SoftwareExtended operator*(SoftwareExtended a, SoftwareExtended b)
     return Round(negative, wide::Multiply(a.Significand(), b.Significand()), a.Exponent() + b.Exponent() + 1, false);
 }
 
-SoftwareExtended operator/(SoftwareExtended a, SoftwareExtended b)
+SoftwareExtended Divide(SoftwareExtended a, SoftwareExtended b)
 {
     if (IsZero(b) && IsZero(a))
         throw EInvalidOp();
@@ -249,14 +222,4 @@ SoftwareExtended operator/(SoftwareExtended a, SoftwareExtended b)
     return Round(negative, U128{first, second}, ea - eb - 1, sticky);
 }
 
-std::strong_ordering operator<=>(SoftwareExtended a, SoftwareExtended b)
-{
-    if (IsZero(a) && IsZero(b))
-        return std::strong_ordering::equal;
-    if (a.Negative() != b.Negative())
-        return a.Negative() ? std::strong_ordering::less : std::strong_ordering::greater;
-    if (a.Exponent() == b.Exponent() && a.Significand() == b.Significand())
-        return std::strong_ordering::equal;
-    const bool larger = MagnitudeAtLeast(a, b);
-    return larger != a.Negative() ? std::strong_ordering::greater : std::strong_ordering::less;
-}
+}  // namespace software_extended

@@ -1,7 +1,39 @@
 #pragma once
 
+#include <bit>
 #include <compare>
 #include <cstdint>
+
+// Wide integer steps of the arithmetic, on 32-bit halves where the compiler has no 128-bit
+// type; exposed so that both ways can be checked against each other.
+namespace wide {
+
+struct U128 {
+    std::uint64_t hi = 0;
+    std::uint64_t lo = 0;
+};
+
+// The full product of two 64-bit numbers.
+U128 MultiplyPortable(std::uint64_t a, std::uint64_t b);
+#if defined(__SIZEOF_INT128__)
+inline U128 Multiply(std::uint64_t a, std::uint64_t b)
+{
+    __extension__ using Native128 = unsigned __int128;
+    const Native128 product = static_cast<Native128>(a) * b;
+    return {static_cast<std::uint64_t>(product >> 64), static_cast<std::uint64_t>(product)};
+}
+#else
+inline U128 Multiply(std::uint64_t a, std::uint64_t b)
+{
+    return MultiplyPortable(a, b);
+}
+#endif
+
+// (hi x 2^64 + lo) / divisor and its remainder, for hi < divisor.
+std::uint64_t Divide(std::uint64_t hi, std::uint64_t lo, std::uint64_t divisor, std::uint64_t& remainder);
+std::uint64_t DividePortable(std::uint64_t hi, std::uint64_t lo, std::uint64_t divisor, std::uint64_t& remainder);
+
+}  // namespace wide
 
 // The 80-bit double-extended format computed on integers, for machines whose hardware has no
 // such type: a sign, a 64-bit significand with an explicit integer bit, and the format's
@@ -16,7 +48,17 @@ public:
     static constexpr std::int32_t MinExponent = -16382;
 
     constexpr SoftwareExtended() = default;
-    explicit SoftwareExtended(std::int32_t value);
+    constexpr explicit SoftwareExtended(std::int32_t value)
+    {
+        if (value == 0)
+            return;
+        negative_ = value < 0;
+        const std::uint64_t magnitude = negative_ ? std::uint64_t{0} - static_cast<std::uint64_t>(value)
+                                                  : static_cast<std::uint64_t>(value);
+        const int shift = std::countl_zero(magnitude);
+        significand_ = magnitude << shift;
+        exponent_ = 63 - shift;
+    }
 
     // The value (-1)^negative x significand x 2^(exponent - 63): with bit 63 of the significand
     // set for a normal number, clear for a subnormal one (exponent MinExponent), 0 for zero.
@@ -33,13 +75,19 @@ public:
     constexpr std::int32_t Exponent() const { return exponent_; }
     constexpr std::uint64_t Significand() const { return significand_; }
 
-    friend SoftwareExtended operator+(SoftwareExtended a, SoftwareExtended b);
-    friend SoftwareExtended operator-(SoftwareExtended a, SoftwareExtended b);
-    friend SoftwareExtended operator*(SoftwareExtended a, SoftwareExtended b);
-    friend SoftwareExtended operator/(SoftwareExtended a, SoftwareExtended b);
-
     friend bool operator==(SoftwareExtended a, SoftwareExtended b) { return (a <=> b) == 0; }
-    friend std::strong_ordering operator<=>(SoftwareExtended a, SoftwareExtended b);
+    friend std::strong_ordering operator<=>(SoftwareExtended a, SoftwareExtended b)
+    {
+        const bool aZero = a.significand_ == 0, bZero = b.significand_ == 0;
+        if (aZero && bZero)
+            return std::strong_ordering::equal;
+        if (a.negative_ != b.negative_)
+            return a.negative_ ? std::strong_ordering::less : std::strong_ordering::greater;
+        // Subnormal numbers share the smallest exponent, below every normal significand.
+        const std::strong_ordering magnitude = a.exponent_ != b.exponent_ ? a.exponent_ <=> b.exponent_
+                                                                          : a.significand_ <=> b.significand_;
+        return a.negative_ ? 0 <=> magnitude : magnitude;
+    }
 
 private:
     std::uint64_t significand_ = 0;
@@ -47,21 +95,114 @@ private:
     bool negative_ = false;
 };
 
-// Wide integer steps of the arithmetic, on 32-bit halves where the compiler has no 128-bit
-// type; exposed so that both ways can be checked against each other.
-namespace wide {
 
-struct U128 {
-    std::uint64_t hi = 0;
-    std::uint64_t lo = 0;
-};
+// Every case of each operation, out of line; the operators below take the common ones, two
+// normal operands and a normal result, inline.
+namespace software_extended {
 
-// The full product of two 64-bit numbers.
-U128 Multiply(std::uint64_t a, std::uint64_t b);
-U128 MultiplyPortable(std::uint64_t a, std::uint64_t b);
+SoftwareExtended Add(SoftwareExtended a, SoftwareExtended b, bool bNegative);
+SoftwareExtended Multiply(SoftwareExtended a, SoftwareExtended b);
+SoftwareExtended Divide(SoftwareExtended a, SoftwareExtended b);
 
-// (hi x 2^64 + lo) / divisor and its remainder, for hi < divisor.
-std::uint64_t Divide(std::uint64_t hi, std::uint64_t lo, std::uint64_t divisor, std::uint64_t& remainder);
-std::uint64_t DividePortable(std::uint64_t hi, std::uint64_t lo, std::uint64_t divisor, std::uint64_t& remainder);
+inline constexpr std::uint64_t IntegerBit = std::uint64_t{1} << 63;
 
-}  // namespace wide
+// significand:rest x 2^(exponent - 63), rest the bits below the significand's last, rounded
+// to nearest even; nothing when the result leaves the normal range.
+inline bool RoundNormal(bool negative, std::int32_t exponent, std::uint64_t significand, std::uint64_t rest,
+                        SoftwareExtended& result)
+{
+    if ((rest & IntegerBit) != 0 && ((rest << 1) != 0 || (significand & 1) != 0)) {
+        if (++significand == 0) {
+            significand = IntegerBit;
+            ++exponent;
+        }
+    }
+    if (exponent > SoftwareExtended::MaxExponent || exponent < SoftwareExtended::MinExponent)
+        return false;
+    result = SoftwareExtended::FromParts(negative, exponent, significand);
+    return true;
+}
+
+// a + b, b of sign bNegative, for a of the larger or equal exponent, both normal: sums whose
+// exponents are at most 63 apart and differences whose exponents are 2 to 63 apart, where
+// all of b's bits fit below a's in 128 bits and at most one bit is lost at the top.
+inline bool AddNear(SoftwareExtended a, SoftwareExtended b, bool bNegative, SoftwareExtended& result)
+{
+    const int apart = a.Exponent() - b.Exponent();
+    const bool subtract = a.Negative() != bNegative;
+    if (apart > 63 || (subtract && apart < 2))
+        return false;
+    const std::uint64_t high = b.Significand() >> apart;
+    const std::uint64_t low = apart == 0 ? 0 : b.Significand() << (64 - apart);
+    if (!subtract) {
+        const std::uint64_t sum = a.Significand() + high;
+        if (sum < high)  // carried into a 65th bit
+            return RoundNormal(a.Negative(), a.Exponent() + 1, (sum >> 1) | IntegerBit,
+                               (sum << 63) | (low >> 1) | (low & 1), result);
+        return RoundNormal(a.Negative(), a.Exponent(), sum, low, result);
+    }
+    std::uint64_t difference = a.Significand() - high - (low != 0 ? 1 : 0);
+    std::uint64_t rest = std::uint64_t{0} - low;
+    std::int32_t exponent = a.Exponent();
+    if ((difference & IntegerBit) == 0) {  // one bit lost at the top: at most one, as b < a/2
+        difference = (difference << 1) | (rest >> 63);
+        rest <<= 1;
+        --exponent;
+    }
+    return RoundNormal(a.Negative(), exponent, difference, rest, result);
+}
+
+inline bool BothNormal(SoftwareExtended a, SoftwareExtended b)
+{
+    return (a.Significand() & b.Significand() & IntegerBit) != 0;
+}
+
+}  // namespace software_extended
+
+inline SoftwareExtended operator+(SoftwareExtended a, SoftwareExtended b)
+{
+    SoftwareExtended result;
+    if (software_extended::BothNormal(a, b) &&
+        (a.Exponent() >= b.Exponent() ? software_extended::AddNear(a, b, b.Negative(), result)
+                                      : software_extended::AddNear(b, a, a.Negative(), result)))
+        return result;
+    return software_extended::Add(a, b, b.Negative());
+}
+
+inline SoftwareExtended operator-(SoftwareExtended a, SoftwareExtended b)
+{
+    SoftwareExtended result;
+    if (software_extended::BothNormal(a, b) &&
+        (a.Exponent() >= b.Exponent()
+             ? software_extended::AddNear(a, b, !b.Negative(), result)
+             : software_extended::AddNear(SoftwareExtended::FromParts(!b.Negative(), b.Exponent(), b.Significand()), a,
+                                          a.Negative(), result)))
+        return result;
+    return software_extended::Add(a, b, !b.Negative());
+}
+
+inline SoftwareExtended operator*(SoftwareExtended a, SoftwareExtended b)
+{
+    if (software_extended::BothNormal(a, b)) {
+        const wide::U128 product = wide::Multiply(a.Significand(), b.Significand());
+        const bool top = (product.hi & software_extended::IntegerBit) != 0;
+        const std::uint64_t significand = top ? product.hi : (product.hi << 1) | (product.lo >> 63);
+        const std::uint64_t rest = top ? product.lo : product.lo << 1;
+        SoftwareExtended result;
+        if (software_extended::RoundNormal(a.Negative() != b.Negative(), a.Exponent() + b.Exponent() + (top ? 1 : 0),
+                                           significand, rest, result))
+            return result;
+    }
+    return software_extended::Multiply(a, b);
+}
+
+inline SoftwareExtended operator/(SoftwareExtended a, SoftwareExtended b)
+{
+    // By a power of two only the exponent changes.
+    if (b.Significand() == software_extended::IntegerBit && (a.Significand() & software_extended::IntegerBit) != 0) {
+        const std::int32_t exponent = a.Exponent() - b.Exponent();
+        if (exponent >= SoftwareExtended::MinExponent && exponent <= SoftwareExtended::MaxExponent)
+            return SoftwareExtended::FromParts(a.Negative() != b.Negative(), exponent, a.Significand());
+    }
+    return software_extended::Divide(a, b);
+}

@@ -3,6 +3,7 @@
 #include "runtime/FormatSettings.h"
 #include "support/CaseName.h"
 #include "support/ExactDecimal.h"
+#include "support/ExtendedValues.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ class CountTextTable : public CountTextTest, public testing::WithParamInterface<
 TEST_P(CountTextTable, WritesTheExactText)
 {
     const TextCase& c = GetParam();
-    EXPECT_EQ(Narrow(CountText(Extended(c.count))), c.text) << c.why;
+    EXPECT_EQ(Narrow(CountText(FromLongDouble(c.count))), c.text) << c.why;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CountTextTable, testing::Values(
@@ -93,20 +94,20 @@ INSTANTIATE_TEST_SUITE_P(Table, CountTextOfCounts, testing::Values(
 TEST_F(CountTextTest, WritesTheCurrentSeparatorOnlyInTheExponentForm)
 {
     DecimalSeparator = u',';
-    EXPECT_EQ(CountText(Extended(1234567890123456789.0L)), u"1,23456789012346E18");
-    EXPECT_EQ(CountText(Extended(9496.0L)), u"9496");
-    EXPECT_EQ(CountText(Extended(1e15L)), u"1E15");
+    EXPECT_EQ(CountText(FromLongDouble(1234567890123456789.0L)), u"1,23456789012346E18");
+    EXPECT_EQ(CountText(FromLongDouble(9496.0L)), u"9496");
+    EXPECT_EQ(CountText(FromLongDouble(1e15L)), u"1E15");
     DecimalSeparator = u'\u066B';  // Arabic decimal separator: any single character
-    EXPECT_EQ(CountText(Extended(1234567890123456789.0L)), u"1\u066B23456789012346E18");
+    EXPECT_EQ(CountText(FromLongDouble(1234567890123456789.0L)), u"1\u066B23456789012346E18");
     DecimalSeparator = u'.';
-    EXPECT_EQ(CountText(Extended(1234567890123456789.0L)), u"1.23456789012346E18");
+    EXPECT_EQ(CountText(FromLongDouble(1234567890123456789.0L)), u"1.23456789012346E18");
 }
 
 TEST_F(CountTextTest, IgnoresTheRoundingMode)
 {
     const long double tie = 1000000000000000005.0L;  // 19 digits ending in 5: to even keeps ...000
     std::fesetround(FE_UPWARD);
-    const DecimalIntermediate upward = RoundTo18Digits(Extended(tie));
+    const DecimalIntermediate upward = RoundTo18Digits(FromLongDouble(tie));
     std::fesetround(FE_TONEAREST);
     EXPECT_EQ(std::string(upward.digits.begin(), upward.digits.end()), "100000000000000000");
     EXPECT_EQ(upward.exponent, 19);
@@ -125,7 +126,7 @@ TEST_F(CountTextTest, RoundsExactTiesTo18DigitsToEven)
                          Tie{1000000000000000015.0L, "100000000000000002", 19},
                          Tie{18446744073709551650.0L, "184467440737095516", 20},    // 2 x (2^63 + 17)
                          Tie{18446744073709551750.0L, "184467440737095518", 20}}) { // 2 x (2^63 + 67)
-        const DecimalIntermediate decimal = RoundTo18Digits(Extended(t.value));
+        const DecimalIntermediate decimal = RoundTo18Digits(FromLongDouble(t.value));
         EXPECT_EQ(std::string(decimal.digits.begin(), decimal.digits.end()), t.digits) << double(t.value);
         EXPECT_EQ(decimal.exponent, t.exponent);
     }
@@ -170,10 +171,10 @@ TEST_F(CountTextTest, MatchesExactDecimalRoundingOverTheWholeRange)
 {
     for (const long double value : SpreadValues()) {
         const exact::Decimal18 reference = exact::RoundTo18(value);
-        const DecimalIntermediate decimal = RoundTo18Digits(Extended(value));
+        const DecimalIntermediate decimal = RoundTo18Digits(FromLongDouble(value));
         ASSERT_EQ(std::string(decimal.digits.begin(), decimal.digits.end()), reference.digits.str()) << double(value);
         ASSERT_EQ(decimal.exponent, reference.exponent);
-        ASSERT_EQ(Narrow(CountText(Extended(value))), Narrow(exact::ReferenceText(reference, u'.')));
+        ASSERT_EQ(Narrow(CountText(FromLongDouble(value))), Narrow(exact::ReferenceText(reference, u'.')));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "runtime/Exceptions.h"
 #include "support/CaseName.h"
 #include "support/ExactDecimal.h"
+#include "support/ExtendedValues.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +15,6 @@ namespace {
 
 using exact::SoftExtended;
 
-bool SameBits(long double a, long double b)
-{
-    return std::memcmp(&a, &b, 10) == 0;  // the 80 bits that hold the value
-}
 
 // The same order of operations on the software type. PairProduct(n, i) is
 // Binomial(n - 2i, 2) x PairProduct(n, i - 1) and Factorial(i + 1) is Factorial(i) x (i + 1)
@@ -68,7 +65,7 @@ class KnownCounts : public testing::TestWithParam<CountCase> {};
 TEST_P(KnownCounts, GivesTheWholeNumber)
 {
     const CountCase& c = GetParam();
-    EXPECT_EQ(exact::WholeDigits(InvolutionCount(c.n).Value()), c.digits) << c.why;
+    EXPECT_EQ(exact::WholeDigits(ToLongDouble(InvolutionCount(c.n))), c.digits) << c.why;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, KnownCounts, testing::Values(
@@ -96,7 +93,7 @@ class Routines : public testing::TestWithParam<RoutineCase> {};
 
 TEST_P(Routines, GiveTheirValue)
 {
-    EXPECT_EQ(GetParam().routine().Value(), GetParam().expected) << GetParam().what;
+    EXPECT_EQ(ToLongDouble(GetParam().routine()), GetParam().expected) << GetParam().what;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Routines, testing::Values(
@@ -117,7 +114,7 @@ TEST(InvolutionCount, IsTheExactNumberUpTo35AndRoundedFrom36)
     for (int n = 1; n <= 36; ++n) {
         SCOPED_TRACE(n);
         const std::string exactDigits = ExactInvolutions(n);
-        const std::string countDigits = exact::WholeDigits(InvolutionCount(n).Value());
+        const std::string countDigits = exact::WholeDigits(ToLongDouble(InvolutionCount(n)));
         if (n <= 35)
             EXPECT_EQ(countDigits, exactDigits);
         else
@@ -130,9 +127,9 @@ TEST(InvolutionCount, MatchesTheSoftwareExtendedBitForBitUpTo1839)
     for (std::int32_t n = 1; n <= 1839; ++n) {
         const std::optional<SoftExtended> reference = ReferenceCount(n);
         ASSERT_TRUE(reference.has_value()) << n;
-        const long double count = InvolutionCount(n).Value();
-        ASSERT_TRUE(SameBits(count, static_cast<long double>(*reference)))
-            << "N = " << n << ": " << exact::WholeDigits(count).substr(0, 25);
+        const Extended count = InvolutionCount(n);
+        ASSERT_TRUE(SameBits(count, FromLongDouble(static_cast<long double>(*reference))))
+            << "N = " << n << ": " << exact::WholeDigits(ToLongDouble(count)).substr(0, 25);
     }
 }
 
@@ -159,22 +156,5 @@ TEST(InvolutionCount, OverflowsInTheNamedPass)
     }
 }
 
-TEST(InvolutionCount, GivesTheSameBitsWhateverModeTheProcessLeft)
-{
-    const long double expected = InvolutionCount(1839).Value();
-    // 53-bit precision, rounding up, overflow unmasked: a library could leave any of these.
-    const std::uint16_t hostile = 0x0A77;
-    const std::uint32_t hostileSse = 0x5F80;  // round up, flush to zero
-    SetX87ControlWord(hostile);
-    SetMxcsr(hostileSse);
-    const long double count = InvolutionCount(1839).Value();
-    EXPECT_THROW(InvolutionCount(1840), EOverflow);
-    const std::uint16_t afterWord = X87ControlWord();
-    const std::uint32_t afterSse = Mxcsr() & ~0x3Fu;
-    SetArithmeticMode();
-    EXPECT_TRUE(SameBits(count, expected));
-    EXPECT_EQ(afterWord, hostile) << "the caller's mode is put back";
-    EXPECT_EQ(afterSse, hostileSse);
-}
 
 }  // namespace

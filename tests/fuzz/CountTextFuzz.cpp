@@ -2,6 +2,7 @@
 // come from the fuzzer.
 #include "counting/CountText.h"
 #include "support/ExactDecimal.h"
+#include "support/ExtendedValues.h"
 
 #include <cmath>
 #include <cstddef>
@@ -40,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Both steps: the 18-digit intermediate, where a wrong last digit rarely shows in the
     // 15 digits of the text, and the text itself.
     const exact::Decimal18 exactDecimal = exact::RoundTo18(value);
-    const DecimalIntermediate decimal = RoundTo18Digits(Extended(value));
-    const std::u16string text = CountText(Extended(value));
+    const DecimalIntermediate decimal = RoundTo18Digits(FromLongDouble(value));
+    const std::u16string text = CountText(FromLongDouble(value));
     const std::u16string reference = exact::ReferenceText(exactDecimal, u'.');
     if (std::string(decimal.digits.begin(), decimal.digits.end()) != exactDecimal.digits.str() ||
         decimal.exponent != exactDecimal.exponent || text != reference) {

@@ -1,4 +1,5 @@
 #include "runtime/ArithmeticMode.h"
+#include "runtime/X87Mode.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@ std::uint16_t X87StatusWord()
 
 TEST(ArithmeticMode, SetsTheCountingModeWithEveryFlagClear)
 {
+    std::feclearexcept(FE_ALL_EXCEPT);  // a flag left by an earlier test would fault at once
     SetX87ControlWord(0x0A72);
     SetMxcsr(0x7F80);
     volatile long double tiny = 1e-4940L;
@@ -27,20 +29,6 @@ TEST(ArithmeticMode, SetsTheCountingModeWithEveryFlagClear)
     EXPECT_EQ(X87StatusWord() & 0x3F, 0) << "fault flags clear";
     EXPECT_EQ((X87StatusWord() >> 11) & 7, 0) << "register stack empty";
     EXPECT_EQ(std::fegetround(), FE_TONEAREST);
-}
-
-TEST(ArithmeticMode, ScopePutsTheCallersModeBack)
-{
-    SetX87ControlWord(0x0A72);
-    SetMxcsr(0x5F80);
-    {
-        const ArithmeticModeScope scope;
-        EXPECT_EQ(X87ControlWord(), CountingControlWord);
-        EXPECT_EQ(Mxcsr() & ~0x3Fu, CountingMxcsr);
-    }
-    EXPECT_EQ(X87ControlWord(), 0x0A72);
-    EXPECT_EQ(Mxcsr() & ~0x3Fu, 0x5F80u);
-    SetArithmeticMode();
 }
 
 }  // namespace

@@ -90,6 +90,9 @@ protected:
             GTEST_SKIP() << "long double is not the 80-bit format on this machine";
     }
 
+    // The comparisons overflow and underflow on purpose: no flag of theirs stays behind.
+    void TearDown() override { std::feclearexcept(FE_ALL_EXCEPT); }
+
     static long double ToLongDouble(SoftwareExtended x)
     {
         const long double magnitude = std::ldexp(static_cast<long double>(x.Significand()), x.Exponent() - 63);

@@ -1,4 +1,5 @@
 #include "runtime/ArithmeticMode.h"
+#include "support/HostileMode.h"
 #include "runtime/Exceptions.h"
 #include "ui/Cel_Farh.h"
 #include "ui/FormOwner.h"
@@ -253,13 +254,11 @@ void MainWindowTest::exitAsksTheOwnerToTerminate()
     QVERIFY2(form_->isVisible(), "the window stays until the shutdown destroys it");
 }
 
-// As a library or a plug-in might: 53-bit precision, rounding up, overflow unmasked for
-// the x87 unit; rounding up and flush-to-zero for SSE.
+// As a library or a plug-in might.
 void MainWindowTest::countsTheSameAfterTheModeWasChangedBehindItsBack()
 {
     form_->Edit1->setText(QStringLiteral("1839"));
-    SetX87ControlWord(0x0A72);
-    SetMxcsr(0x5F80);
+    LeaveAHostileFloatingPointMode();
     Press(form_->Button1);
     const QString afterHostileMode = form_->Edit3->text();
     form_->Edit1->setText(QStringLiteral("1840"));

@@ -1,13 +1,7 @@
 #include "runtime/ArithmeticMode.h"
+#include "runtime/X87Mode.h"
 
 #include <cfenv>
-
-namespace {
-
-// The six sticky fault flags of MXCSR; they say nothing about the mode.
-constexpr std::uint32_t MxcsrFlags = 0x3F;
-
-}  // namespace
 
 std::uint16_t X87ControlWord()
 {
@@ -39,20 +33,4 @@ void SetArithmeticMode()
     std::fesetenv(FE_DFL_ENV);
     SetX87ControlWord(CountingControlWord);
     SetMxcsr(CountingMxcsr);
-}
-
-ArithmeticModeScope::ArithmeticModeScope() : savedControlWord_(X87ControlWord()), savedMxcsr_(Mxcsr())
-{
-    if (savedControlWord_ != CountingControlWord)
-        SetX87ControlWord(CountingControlWord);
-    if ((savedMxcsr_ & ~MxcsrFlags) != CountingMxcsr)
-        SetMxcsr(CountingMxcsr);
-}
-
-ArithmeticModeScope::~ArithmeticModeScope()
-{
-    if (savedControlWord_ != CountingControlWord)
-        SetX87ControlWord(savedControlWord_);
-    if ((savedMxcsr_ & ~MxcsrFlags) != CountingMxcsr)
-        SetMxcsr(savedMxcsr_);
 }

@@ -1,6 +1,7 @@
 #include "runtime/FaultTrap.h"
 
 #include "runtime/ArithmeticMode.h"
+#include "runtime/X87Mode.h"
 #include "runtime/Exceptions.h"
 
 #include <csetjmp>

@@ -1,0 +1,8 @@
+#include "support/HostileMode.h"
+
+#include <cfenv>
+
+void LeaveAHostileFloatingPointMode()
+{
+    std::fesetround(FE_UPWARD);
+}
