@@ -71,6 +71,16 @@ public:
         return value;
     }
 
+    // The same for a normal number, whose significand is never 0.
+    static constexpr SoftwareExtended FromNormalParts(bool negative, std::int32_t exponent, std::uint64_t significand)
+    {
+        SoftwareExtended value;
+        value.negative_ = negative;
+        value.exponent_ = exponent;
+        value.significand_ = significand;
+        return value;
+    }
+
     constexpr bool Negative() const { return negative_; }
     constexpr std::int32_t Exponent() const { return exponent_; }
     constexpr std::uint64_t Significand() const { return significand_; }
@@ -117,9 +127,10 @@ inline bool RoundNormal(bool negative, std::int32_t exponent, std::uint64_t sign
             ++exponent;
         }
     }
-    if (exponent > SoftwareExtended::MaxExponent || exponent < SoftwareExtended::MinExponent)
+    constexpr auto Span = static_cast<std::uint32_t>(SoftwareExtended::MaxExponent - SoftwareExtended::MinExponent);
+    if (static_cast<std::uint32_t>(exponent - SoftwareExtended::MinExponent) > Span)
         return false;
-    result = SoftwareExtended::FromParts(negative, exponent, significand);
+    result = SoftwareExtended::FromNormalParts(negative, exponent, significand);
     return true;
 }
 
@@ -185,11 +196,12 @@ inline SoftwareExtended operator*(SoftwareExtended a, SoftwareExtended b)
 {
     if (software_extended::BothNormal(a, b)) {
         const wide::U128 product = wide::Multiply(a.Significand(), b.Significand());
-        const bool top = (product.hi & software_extended::IntegerBit) != 0;
-        const std::uint64_t significand = top ? product.hi : (product.hi << 1) | (product.lo >> 63);
-        const std::uint64_t rest = top ? product.lo : product.lo << 1;
+        // The product's top bit is bit 127 or 126: shifted up by one in the second case.
+        const auto shift = static_cast<int>(1 - (product.hi >> 63));
+        const std::uint64_t significand = (product.hi << shift) | ((product.lo >> 63) & static_cast<std::uint64_t>(shift));
+        const std::uint64_t rest = product.lo << shift;
         SoftwareExtended result;
-        if (software_extended::RoundNormal(a.Negative() != b.Negative(), a.Exponent() + b.Exponent() + (top ? 1 : 0),
+        if (software_extended::RoundNormal(a.Negative() != b.Negative(), a.Exponent() + b.Exponent() + 1 - shift,
                                            significand, rest, result))
             return result;
     }
@@ -202,7 +214,7 @@ inline SoftwareExtended operator/(SoftwareExtended a, SoftwareExtended b)
     if (b.Significand() == software_extended::IntegerBit && (a.Significand() & software_extended::IntegerBit) != 0) {
         const std::int32_t exponent = a.Exponent() - b.Exponent();
         if (exponent >= SoftwareExtended::MinExponent && exponent <= SoftwareExtended::MaxExponent)
-            return SoftwareExtended::FromParts(a.Negative() != b.Negative(), exponent, a.Significand());
+            return SoftwareExtended::FromNormalParts(a.Negative() != b.Negative(), exponent, a.Significand());
     }
     return software_extended::Divide(a, b);
 }

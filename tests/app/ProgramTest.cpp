@@ -156,7 +156,9 @@ TEST(Program, ReportsAFailedFormConstructionInABoxWithExitCode1)
 // and the shutdown goes on to its end.
 TEST(ProgramDeathTest, EndsOnAnEndOfSessionSignalAtAnyStep)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Forked without a new exec, which an emulated run could not make; ctest runs each test
+    // in a process of its own, so no thread of an earlier test is there to be lost.
+    GTEST_FLAG_SET(death_test_style, "fast");
     EXPECT_EXIT(RunWithSignalAt(SIGTERM, StartupStep::ArithmeticMode), testing::ExitedWithCode(0), "");
     EXPECT_EXIT(RunWithSignalAt(SIGTERM, StartupStep::Initialize), testing::ExitedWithCode(0), "");
     EXPECT_EXIT(RunWithSignalAt(SIGHUP, StartupStep::CreateForm), testing::ExitedWithCode(0), "");

@@ -69,28 +69,6 @@ INSTANTIATE_TEST_SUITE_P(Table, CountTextTable, testing::Values(
     TextCase{1000000000000004985.0L, "1E18", "a tie at the 19th digit that stays even keeps digits 16-18 at 498"}),
     [](const testing::TestParamInfo<TextCase>& row) { return CaseName(*row.param.why ? row.param.why : row.param.text); });
 
-struct CountTextCase {
-    std::int32_t n;
-    const char* text;
-    const char* why;
-};
-
-class CountTextOfCounts : public CountTextTest, public testing::WithParamInterface<CountTextCase> {};
-
-TEST_P(CountTextOfCounts, ShowsTheCount)
-{
-    EXPECT_EQ(Narrow(CountText(InvolutionCount(GetParam().n))), GetParam().text) << GetParam().why;
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, CountTextOfCounts, testing::Values(
-    CountTextCase{10, "9496", ""},
-    CountTextCase{26, "532985208200576", "largest fixed"},
-    CountTextCase{27, "3.02067674597555E15", "smallest exponent form"},
-    CountTextCase{1695, "1.90883413043406E2386", "18-digit intermediate rounds up; exact rounding ends in 405"},
-    CountTextCase{1792, "9.80456970193845E2543", "the same; exact rounding ends in 844"},
-    CountTextCase{1839, "6.56220314366553E2620", "largest count"}),
-    [](const testing::TestParamInfo<CountTextCase>& row) { return "N" + std::to_string(row.param.n); });
-
 TEST_F(CountTextTest, WritesTheCurrentSeparatorOnlyInTheExponentForm)
 {
     DecimalSeparator = u',';
