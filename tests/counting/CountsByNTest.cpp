@@ -33,16 +33,26 @@ TEST(InvolutionCount, GivesTheBitsOfTheTableForEveryN)
     EXPECT_EQ(rows, 1839);
 }
 
-TEST(InvolutionCount, OverflowsFrom1840On)
+// From N = 1840 on, the count overflows in the named pass, at that pass's last multiplication,
+// after every earlier one stayed in range.
+TEST(InvolutionCount, OverflowsInTheNamedPass)
 {
-    for (const std::int32_t n : {1840, 1841, 2147483647}) {
+    struct Case {
+        std::int32_t n;
+        std::int32_t pass;
+    };
+    for (const Case c : {Case{1840, 917}, Case{2147483647, 268}}) {
+        SCOPED_TRACE(c.n);
+        EXPECT_NO_THROW(PairProduct(c.n, c.pass - 1));
+        EXPECT_THROW(PairProduct(c.n, c.pass), EOverflow);
         try {
-            InvolutionCount(n);
-            ADD_FAILURE() << "no overflow for " << n;
+            InvolutionCount(c.n);
+            ADD_FAILURE() << "no overflow";
         } catch (const EOverflow& e) {
             EXPECT_EQ(e.Message(), u"Floating point overflow");
         }
     }
+    EXPECT_NO_THROW(InvolutionCount(1839));
 }
 
 struct CountTextCase {

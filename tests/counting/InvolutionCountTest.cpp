@@ -1,5 +1,4 @@
 #include "counting/InvolutionCount.h"
-#include "runtime/ArithmeticMode.h"
 #include "runtime/Exceptions.h"
 #include "support/CaseName.h"
 #include "support/ExactDecimal.h"
@@ -7,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <utility>
 #include <optional>
 #include <string>
 
@@ -133,28 +132,14 @@ TEST(InvolutionCount, MatchesTheSoftwareExtendedBitForBitUpTo1839)
     }
 }
 
-TEST(InvolutionCount, OverflowsInTheNamedPass)
+// The oracle overflows in the same pass as the program (CountsByNTest checks the program's).
+TEST(InvolutionCount, TheReferenceOverflowsInTheSamePass)
 {
-    struct Case {
-        std::int32_t n;
-        std::int32_t pass;
-    };
-    for (const Case c : {Case{1840, 917}, Case{2147483647, 268}}) {
-        SCOPED_TRACE(c.n);
+    for (const auto& [n, pass] : {std::pair{1840, 917}, std::pair{2147483647, 268}}) {
         std::int64_t referencePass = -1;
-        EXPECT_FALSE(ReferenceCount(c.n, &referencePass).has_value());
-        EXPECT_EQ(referencePass, c.pass);
-        // Every multiplication before the pass's last one stays in range; that one overflows.
-        EXPECT_NO_THROW(PairProduct(c.n, c.pass - 1));
-        EXPECT_THROW(PairProduct(c.n, c.pass), EOverflow);
-        try {
-            InvolutionCount(c.n);
-            ADD_FAILURE() << "no overflow";
-        } catch (const EOverflow& e) {
-            EXPECT_EQ(e.Message(), u"Floating point overflow");
-        }
+        EXPECT_FALSE(ReferenceCount(n, &referencePass).has_value()) << n;
+        EXPECT_EQ(referencePass, pass) << n;
     }
 }
-
 
 }  // namespace
