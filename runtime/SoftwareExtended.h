@@ -52,12 +52,12 @@ public:
     {
         if (value == 0)
             return;
-        negative_ = value < 0;
-        const std::uint64_t magnitude = negative_ ? std::uint64_t{0} - static_cast<std::uint64_t>(value)
-                                                  : static_cast<std::uint64_t>(value);
+        const bool negative = value < 0;
+        const std::uint64_t magnitude = negative ? std::uint64_t{0} - static_cast<std::uint64_t>(value)
+                                                 : static_cast<std::uint64_t>(value);
         const int shift = std::countl_zero(magnitude);
         significand_ = magnitude << shift;
-        exponent_ = 63 - shift;
+        signAndExponent_ = Pack(negative, 63 - shift);
     }
 
     // The value (-1)^negative x significand x 2^(exponent - 63): with bit 63 of the significand
@@ -65,8 +65,7 @@ public:
     static constexpr SoftwareExtended FromParts(bool negative, std::int32_t exponent, std::uint64_t significand)
     {
         SoftwareExtended value;
-        value.negative_ = negative;
-        value.exponent_ = significand == 0 ? MinExponent : exponent;
+        value.signAndExponent_ = Pack(negative, significand == 0 ? MinExponent : exponent);
         value.significand_ = significand;
         return value;
     }
@@ -75,14 +74,13 @@ public:
     static constexpr SoftwareExtended FromNormalParts(bool negative, std::int32_t exponent, std::uint64_t significand)
     {
         SoftwareExtended value;
-        value.negative_ = negative;
-        value.exponent_ = exponent;
+        value.signAndExponent_ = Pack(negative, exponent);
         value.significand_ = significand;
         return value;
     }
 
-    constexpr bool Negative() const { return negative_; }
-    constexpr std::int32_t Exponent() const { return exponent_; }
+    constexpr bool Negative() const { return (signAndExponent_ >> 31) != 0; }
+    constexpr std::int32_t Exponent() const { return static_cast<std::int32_t>(signAndExponent_ & 0x7FFFFFFFu) - Bias; }
     constexpr std::uint64_t Significand() const { return significand_; }
 
     friend bool operator==(SoftwareExtended a, SoftwareExtended b) { return (a <=> b) == 0; }
@@ -91,18 +89,25 @@ public:
         const bool aZero = a.significand_ == 0, bZero = b.significand_ == 0;
         if (aZero && bZero)
             return std::strong_ordering::equal;
-        if (a.negative_ != b.negative_)
-            return a.negative_ ? std::strong_ordering::less : std::strong_ordering::greater;
+        if (a.Negative() != b.Negative())
+            return a.Negative() ? std::strong_ordering::less : std::strong_ordering::greater;
         // Subnormal numbers share the smallest exponent, below every normal significand.
-        const std::strong_ordering magnitude = a.exponent_ != b.exponent_ ? a.exponent_ <=> b.exponent_
-                                                                          : a.significand_ <=> b.significand_;
-        return a.negative_ ? 0 <=> magnitude : magnitude;
+        const std::strong_ordering magnitude = a.Exponent() != b.Exponent() ? a.Exponent() <=> b.Exponent()
+                                                                            : a.significand_ <=> b.significand_;
+        return a.Negative() ? 0 <=> magnitude : magnitude;
     }
 
 private:
+    // The sign in the top bit, the exponent plus Bias (at least 1) below it: one word, so that
+    // a value travels in two registers with nothing to unpack but a mask.
+    static constexpr std::int32_t Bias = 16383;
+    static constexpr std::uint32_t Pack(bool negative, std::int32_t exponent)
+    {
+        return (negative ? 0x80000000u : 0u) | static_cast<std::uint32_t>(exponent + Bias);
+    }
+
     std::uint64_t significand_ = 0;
-    std::int32_t exponent_ = MinExponent;
-    bool negative_ = false;
+    std::uint32_t signAndExponent_ = Pack(false, MinExponent);
 };
 
 
