@@ -4,10 +4,11 @@
 
 #include <type_traits>
 
-// Runs a computation with the x87 unit trapping overflow, division by zero and invalid
-// operations: a fault stops it at the operation that faulted, before any further one and
-// without ever producing an infinity, and raises EOverflow, EZeroDivide or EInvalidOp.
-// The caller's floating-point mode is put back afterwards, after a fault too.
+// Runs a computation of the extended type so that overflow, division by zero and invalid
+// operations stop it at the operation that faulted, before any further one and without ever
+// producing an infinity, and raise EOverflow, EZeroDivide or EInvalidOp. With the x87 unit
+// that is its own trap, and the caller's floating-point mode is put back afterwards, after a
+// fault too; the type computed on integers raises them itself.
 Extended RunTrapped(Extended (*body)(void*), void* context);
 
 template <class Computation>
