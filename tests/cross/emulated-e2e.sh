@@ -5,13 +5,9 @@
 set -uo pipefail
 emulator=$1
 program=$2
-work=$(mktemp -d)
-failures=0
-passes=0
 . "$(dirname "$0")/../support/xserver.sh"
 . "$(dirname "$0")/../support/driver.sh"
-start_xserver
-trap 'stop_xserver; rm -rf "$work"' EXIT
+begin_session
 
 start "$emulator" -L / "$program"
 check "window of the emulated program" "yes" "$([ -n "$window" ] && echo yes || echo no)"
@@ -23,6 +19,4 @@ count 10
 check "count after the overflow" "9496" "$(result)"
 click 76 244
 finish "exit code after Esci"
-[ "$failures" -eq 0 ] || cat "$work/program.log"
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+summary

@@ -3,17 +3,12 @@
 # presses and clicks through xdotool, results read back through the clipboard and screenshots.
 set -uo pipefail
 program=$1
-work=$(mktemp -d)
-failures=0
-passes=0
-
 # The pointer size a desktop session asks its programs for.
 export XCURSOR_SIZE=32
 
 . "$(dirname "$0")/../support/xserver.sh"
 . "$(dirname "$0")/../support/driver.sh"
-start_xserver
-trap 'stop_xserver; rm -rf "$work"' EXIT
+begin_session
 
 # The colour at a point of the window's client area, on a screenshot taken now.
 pixel_now() {
@@ -202,6 +197,4 @@ check "report without a display" "yes" \
   "$(grep -qE '^Exception EToolkitError in module Zizovuzazar at [0-9A-F]{8}\.$' "$work/nodisplay.log" && echo yes || echo no)"
 grep -qE '^Exception' "$work/nodisplay.log" || cat "$work/nodisplay.log"
 
-[ "$failures" -eq 0 ] || { echo "Program output:"; cat "$work/program.log"; }
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+summary

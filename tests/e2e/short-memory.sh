@@ -5,13 +5,9 @@
 # before it runs (code 127). It never hangs. Usage: short-memory.sh PROGRAM
 set -uo pipefail
 program=$1
-work=$(mktemp -d)
-failures=0
-passes=0
 . "$(dirname "$0")/../support/xserver.sh"
 . "$(dirname "$0")/../support/driver.sh"
-start_xserver
-trap 'stop_xserver; rm -rf "$work"' EXIT
+begin_session
 
 # outcome LIMIT_KIB: "starts", "reports: FIRST LINE", "loader refuses", or what went wrong.
 outcome() {
@@ -56,5 +52,4 @@ for megabytes in $(seq 50 5 150) 200; do
 done
 check "some limit reports exhausted memory" "yes" "$(grep -q 'reports: Out of memory\.' <<<"$seen" && echo yes || echo no)"
 check "the largest limits start" "yes" "$(grep -qE '\|starts\|starts$' <<<"$seen" && echo yes || echo no)"
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+summary

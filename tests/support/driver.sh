@@ -1,7 +1,25 @@
 # Sourced by the tests that drive the real window in an X server (after xserver.sh): the
 # checks with their tally, and the user's steps: start the program, type and count, read the
 # result and the error box through the clipboard, and see the program end.
-# The sourcing script sets $work (a scratch folder), $passes and $failures.
+# begin_session sets up what they share; a script that needs no X server sets $work (a
+# scratch folder), $passes and $failures itself.
+
+# A scratch folder in $work, the tally at zero, and an X server with its window manager; all
+# of them go when the script exits.
+begin_session() {
+  work=$(mktemp -d)
+  failures=0
+  passes=0
+  start_xserver
+  trap 'stop_xserver; rm -rf "$work"' EXIT
+}
+
+# The closing tally, with the program's output after a failure; its status is the script's.
+summary() {
+  [ "$failures" -eq 0 ] || { echo "Program output:"; cat "$work/program.log" 2>/dev/null; }
+  echo "$passes passed, $failures failed"
+  [ "$failures" -eq 0 ]
+}
 
 check() {  # check NAME EXPECTED ACTUAL
   if [ "$2" == "$3" ]; then
