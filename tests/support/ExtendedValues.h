@@ -5,12 +5,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 
-// Test values written as long double literals, on machines where long double holds every
-// extended value exactly (the x87 format itself, or IEEE binary128).
-inline constexpr bool LongDoubleHoldsExtended = std::numeric_limits<long double>::digits >= 64 &&
-                                                std::numeric_limits<long double>::max_exponent >= 16384;
+// Test values written as long double literals, for machines where long double holds every
+// extended value exactly (the x87 format itself, or IEEE binary128); the build leaves the
+// tests that use them out elsewhere.
 
 // The extended value of a long double that the format holds exactly.
 inline Extended FromLongDouble(long double value)
