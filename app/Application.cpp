@@ -4,14 +4,17 @@
 #include "app/EndOfSession.h"
 #include "app/ErrorBox.h"
 #include "app/LocaleSettings.h"
+#include "app/StartupFaults.h"
 #include "runtime/ArithmeticMode.h"
 #include "runtime/Exceptions.h"
 #include "ui/Cel_Farh.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCloseEvent>
 #include <QIcon>
 #include <QPointer>
 #include <QSocketNotifier>
+#include <QWindow>
 
 #include <new>
 
@@ -69,8 +72,11 @@ void TApplication::CreateForm(TForm1*& reference, const std::function<void()>& b
 
 void TApplication::Run()
 {
-    if (mainForm_)
+    if (mainForm_) {
         mainForm_->show();
+        if (QWindow* window = mainForm_->windowHandle())
+            window->installEventFilter(this);
+    }
     SetLoopTakesEndOfSession(true);
     qt_.exec();
     SetLoopTakesEndOfSession(false);
@@ -115,6 +121,17 @@ void TApplication::HandleException(const std::exception_ptr& error)
 
 bool TApplication::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Expose && mainForm_ && watched == mainForm_->windowHandle() &&
+        mainForm_->windowHandle()->isExposed()) {
+        // Start-up ends when the loop first waits after the window is exposed: by then it has
+        // painted everything that the exposure and the first focus asked for.
+        watched->removeEventFilter(this);
+        auto* dispatcher = QAbstractEventDispatcher::instance();
+        startupEnd_ = connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+            disconnect(startupEnd_);
+            StartupHasEnded();
+        });
+    }
     if (event->type() == QEvent::Close && watched == mainForm_.get()) {
         // The main window's close ends the program; the shutdown destroys the window.
         event->ignore();

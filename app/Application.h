@@ -53,4 +53,5 @@ private:
     TForm1** mainFormReference_ = nullptr;
     std::unique_ptr<TForm1> mainForm_;
     QSocketNotifier* endOfSession_ = nullptr;
+    QMetaObject::Connection startupEnd_;
 };

@@ -9,6 +9,10 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <memory>
+#include <new>
+#include <string>
 
 // A failure of the toolkit itself, such as a display that cannot be opened. Outside any
 // namespace, as its name shows in the report.
@@ -23,6 +27,9 @@ constexpr qsizetype MaxModuleNameLength = 63;
 
 std::atomic<bool> toolkitUp{false};
 QtMessageHandler toolkitHandler = nullptr;
+// Written when no memory is left, so made beforehand.
+std::string outOfMemoryReport;
+std::terminate_handler defaultTerminate = nullptr;
 
 void WriteToStandardError(const QString& text)
 {
@@ -32,10 +39,36 @@ void WriteToStandardError(const QString& text)
     std::fflush(stderr);
 }
 
+void WriteOutOfMemoryReport()
+{
+    std::fwrite(outOfMemoryReport.data(), 1, outOfMemoryReport.size(), stderr);
+    std::fflush(stderr);
+}
+
+// An exception that escapes where nothing can catch it, such as a failed allocation inside the
+// toolkit's own code, still ends in the report and exit code 1.
+[[noreturn]] void OnTerminate()
+{
+    if (const std::exception_ptr error = std::current_exception()) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::bad_alloc&) {
+            WriteOutOfMemoryReport();
+        } catch (...) {
+            std::unique_ptr<Exception> made;
+            WriteToStandardError(FailureReportText(AsException(error, made), ExecutablePath()));
+        }
+        std::_Exit(1);
+    }
+    if (defaultTerminate != nullptr)
+        defaultTerminate();
+    std::abort();
+}
+
 void OnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (message.startsWith(QLatin1String("QThread::start: Thread creation error"))) {
-        WriteToStandardError(FailureReportText(OutOfMemoryError(), ExecutablePath()));
+        WriteOutOfMemoryReport();
         std::_Exit(1);
     }
     if (type == QtFatalMsg && !toolkitUp.load()) {
@@ -51,9 +84,14 @@ void OnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const Q
 
 }  // namespace
 
+QString ReportedModuleName(const QString& executablePath)
+{
+    return executablePath.mid(executablePath.lastIndexOf(u'/') + 1).left(MaxModuleNameLength);
+}
+
 QString FailureReportText(const Exception& error, const QString& executablePath)
 {
-    const QString module = executablePath.mid(executablePath.lastIndexOf(u'/') + 1).left(MaxModuleNameLength);
+    const QString module = ReportedModuleName(executablePath);
     const QString message = QString::fromStdU16String(error.Message());
     const QString stop = !message.isEmpty() && !message.endsWith(u'.') ? QStringLiteral(".") : QString();
     const QString address = QStringLiteral("%1").arg(std::uint32_t(error.Address()), 8, 16, QChar(u'0')).toUpper();
@@ -70,6 +108,15 @@ void ReportFailureOutsideLoop(const Exception& error)
     }
     ErrorBox box(QStringLiteral("Application Error"), text);
     box.exec();
+}
+
+void PrepareFailureReports()
+{
+    if (outOfMemoryReport.empty())
+        outOfMemoryReport = FailureReportText(OutOfMemoryError(), ExecutablePath()).toStdString() + '\n';
+    const std::terminate_handler previous = std::set_terminate(OnTerminate);
+    if (previous != OnTerminate)
+        defaultTerminate = previous;
 }
 
 void ReportToolkitFailuresOnStandardError()

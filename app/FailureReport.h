@@ -4,6 +4,9 @@
 
 class Exception;
 
+// The executable's file name as the report shows it: its folders stripped, at most 63 characters.
+QString ReportedModuleName(const QString& executablePath);
+
 // "Exception <class> in module <file> at <address>.\n<message>[.]" for a failure outside the
 // message loop: the file name keeps its extension, the address has eight hexadecimal digits.
 QString FailureReportText(const Exception& error, const QString& executablePath);
@@ -11,6 +14,11 @@ QString FailureReportText(const Exception& error, const QString& executablePath)
 // Shows the report in an "Application Error" box when the toolkit is up, else writes it to
 // standard error.
 void ReportFailureOutsideLoop(const Exception& error);
+
+// Makes the report for exhausted memory while memory is there, and has an exception that
+// escapes where nothing can catch it (std::terminate) reported on standard error with exit
+// code 1, instead of an abort. Needs the error classes made; safe to call more than once.
+void PrepareFailureReports();
 
 // Until the toolkit is up, a fatal toolkit message (no display, say) becomes the report on
 // standard error and the end of the program with exit code 1, instead of an abort. At any time,

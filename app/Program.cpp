@@ -4,6 +4,8 @@
 #include "app/EndOfSession.h"
 #include "app/FailureReport.h"
 #include "app/LocaleSettings.h"
+#include "app/StartupFaults.h"
+#include "app/StartupMemory.h"
 #include "runtime/ArithmeticMode.h"
 #include "runtime/Exceptions.h"
 #include "ui/Cel_Farh.h"
@@ -25,11 +27,14 @@ int RunProgram(int argc, char** argv, const StartupProbe& probe)
     std::unique_ptr<TApplication> Application;
     CatchEndOfSession();
     try {
+        ReportFaultsUntilStartupEnds();
         Probe(probe, StartupStep::ArithmeticMode);
         SetArithmeticMode();
         Probe(probe, StartupStep::ErrorClasses);
         InitializeErrorClasses();
+        PrepareFailureReports();
         ReadFormatSettings();
+        EnsureRoomForStartup();
         Probe(probe, StartupStep::Platform);
         ReportToolkitFailuresOnStandardError();
         Application = std::make_unique<TApplication>(argc > 0 ? argv[0] : nullptr);
@@ -42,8 +47,10 @@ int RunProgram(int argc, char** argv, const StartupProbe& probe)
         Probe(probe, StartupStep::Shutdown);
         Application->DestroyForms();
         Application.reset();
+        StartupHasEnded();
         return 0;
     } catch (...) {
+        StartupHasEnded();
         SetArithmeticMode();
         std::unique_ptr<Exception> made;
         ReportFailureOutsideLoop(AsException(std::current_exception(), made));

@@ -8,13 +8,20 @@
 #include "runtime/FormatSettings.h"
 #include "ui/Cel_Farh.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QRegularExpression>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <csignal>
+#include <functional>
+#include <new>
+#include <string>
+#include <utility>
 
 #include <cstdlib>
 
@@ -135,6 +142,23 @@ TEST(Program, ReportsAFailedFormConstructionInABoxWithExitCode1)
     EXPECT_TRUE(text.endsWith(QStringLiteral(".\nno form."))) << text.toStdString();
 }
 
+// Calls `then` on the first exposure of a window, when the window paints.
+class ExposeWatch : public QObject {
+public:
+    explicit ExposeWatch(std::function<void()> then) : QObject(qApp), then_(std::move(then)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && then_)
+            std::exchange(then_, nullptr)();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> then_;
+};
+
 // Runs the program, raising `signal` (unless 0) as step `at` begins; once the loop runs it
 // raises SIGTERM anyway. Ends the process with code 7 when the program returns.
 [[noreturn]] void RunWithSignalAt(int signal, StartupStep at)
@@ -163,6 +187,84 @@ TEST(ProgramDeathTest, EndsOnAnEndOfSessionSignalAtAnyStep)
     EXPECT_EXIT(RunWithSignalAt(SIGTERM, StartupStep::Initialize), testing::ExitedWithCode(0), "");
     EXPECT_EXIT(RunWithSignalAt(SIGHUP, StartupStep::CreateForm), testing::ExitedWithCode(0), "");
     EXPECT_EXIT(RunWithSignalAt(0, StartupStep::Run), testing::ExitedWithCode(7), "");
+}
+
+// Runs the program and calls `fail` as step `at` begins. Ends the process with code 7 when
+// the program returns.
+[[noreturn]] void RunFailingAt(StartupStep at, void (*fail)())
+{
+    int argc = 1;
+    char name[] = "frame_tests";
+    char* argv[] = {name, nullptr};
+    RunProgram(argc, argv, [&](StartupStep step) {
+        if (step == at)
+            fail();
+    });
+    std::_Exit(7);
+}
+
+// An error that escapes where nothing can catch it: std::terminate with the error in flight.
+template <class Error>
+void Uncaught()
+{
+    try {
+        throw Error();
+    } catch (...) {
+        std::terminate();
+    }
+}
+
+// A failure that nothing can catch, as the toolkit's libraries end in when memory runs out while
+// the program starts, still ends in the report on standard error and exit code 1.
+TEST(ProgramDeathTest, ReportsAFaultOrAnUncaughtErrorDuringStartUp)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    struct Case {
+        const char* why;
+        StartupStep at;
+        void (*fail)();
+        const char* className;
+        const char* message;
+    };
+    for (const Case& c : {
+             Case{"an invalid memory access", StartupStep::CreateForm, [] { std::raise(SIGSEGV); }, "EAccessViolation",
+                  "Access violation"},
+             Case{"a bus error", StartupStep::Initialize, [] { std::raise(SIGBUS); }, "EAccessViolation", "Access violation"},
+             Case{"a trap", StartupStep::Platform, [] { std::raise(SIGTRAP); }, "EBreakpoint", "Trace or breakpoint trap"},
+             Case{"an abort", StartupStep::Platform, [] { std::abort(); }, "EAbort", "Aborted"},
+             Case{"a failed allocation where nothing catches it", StartupStep::CreateForm, &Uncaught<std::bad_alloc>,
+                  "EOutOfMemory", "Out of memory"},
+             Case{"another error where nothing catches it", StartupStep::Run, &Uncaught<EOverflow>, "EOverflow",
+                  "Floating point overflow"},
+         }) {
+        SCOPED_TRACE(c.why);
+        const std::string report = std::string("Exception ") + c.className +
+                                   " in module frame_tests at [0-9A-F]{8}\\.\n" + c.message + "\\.\n$";
+        EXPECT_EXIT(RunFailingAt(c.at, c.fail), testing::ExitedWithCode(1), report);
+    }
+}
+
+// Runs the program and raises SIGSEGV once the main window has been exposed and the loop has
+// first waited, right after what the program itself does then.
+[[noreturn]] void RunFaultingOnceTheWindowIsUp()
+{
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    RunFailingAt(StartupStep::Run, [] {
+        qApp->installEventFilter(new ExposeWatch([] {
+            auto* dispatcher = QAbstractEventDispatcher::instance();
+            QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, qApp, [] {
+                QMetaObject::invokeMethod(qApp, [] { std::raise(SIGSEGV); }, Qt::QueuedConnection);
+            }, Qt::SingleShotConnection);
+        }));
+    });
+}
+
+// Once the main window is up, start-up is over: a fault is the crash it is again.
+TEST(ProgramDeathTest, LeavesFaultsAloneOnceTheWindowIsUp)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(RunFaultingOnceTheWindowIsUp(), testing::KilledBySignal(SIGSEGV), "");
 }
 
 }  // namespace

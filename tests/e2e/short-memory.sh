@@ -1,20 +1,29 @@
 #!/usr/bin/env bash
-# Start-up when memory is short: under a table of address-space limits the real program, on a
-# real X server, either starts normally (and ends with code 0 on SIGTERM) or ends by itself
-# within seconds with a report and code 1. Below some limit the dynamic loader refuses it
-# before it runs (code 127). It never hangs. Usage: short-memory.sh PROGRAM
+# Start-up when memory is short. The real program, on a real X server with a window manager
+# and without one, and with the GTK platform theme, under every address-space limit (ulimit -v) from 50 to 200 MiB and every
+# data limit (ulimit -d) from 1 to 64 MiB, does exactly one of three things: the dynamic
+# loader refuses it before it runs (code 127); it ends by itself within seconds with the
+# failure report and code 1; or it shows its window, and SIGTERM then ends it with code 0.
+# Never a hang, a crash, an abort or a core file, and nothing is left running.
+# Usage: short-memory.sh PROGRAM
 set -uo pipefail
 program=$1
 . "$(dirname "$0")/../support/xserver.sh"
 . "$(dirname "$0")/../support/driver.sh"
 begin_session
+mkdir "$work/run"
 
-# outcome LIMIT_KIB: "starts", "reports: FIRST LINE", "loader refuses", or what went wrong.
+# Whether a process of the program is still there.
+running() { pgrep -f "^$program\$" >/dev/null; }
+
+# outcome ULIMIT_OPTION MIB: "starts", "reports: MESSAGE", "loader refuses", or what went wrong.
 outcome() {
   local pid code
-  (ulimit -v "$1"; exec "$program") >"$work/out.log" 2>&1 &
+  # In a folder of its own, where a core file would land, with core files allowed.
+  (cd "$work/run" && ulimit -c unlimited && ulimit "$1" $(($2 * 1024)) && exec "$program") >"$work/out.log" 2>&1 &
   pid=$!
-  for _ in $(seq 100); do
+  # A start takes well under a second here, a report less; ten seconds is a hang.
+  for _ in $(seq 200); do
     kill -0 "$pid" 2>/dev/null || break
     if xdotool search --onlyvisible --name '^ZIZOVUZAZAR$' >/dev/null 2>&1; then
       kill -TERM "$pid"
@@ -24,32 +33,56 @@ outcome() {
       [ "$code" -eq 0 ] && echo starts || echo "starts, then exit code $code"
       return
     fi
-    sleep 0.1
+    sleep 0.05
   done
   if kill -0 "$pid" 2>/dev/null; then
-    kill -TERM "$pid"; sleep 1
-    kill -0 "$pid" 2>/dev/null && { kill -KILL "$pid"; echo "hangs, deaf to SIGTERM"; } || echo "hangs"
-    wait "$pid"
+    kill -KILL "$pid"; wait "$pid"
+    echo "hangs"
     return
   fi
   wait "$pid"; code=$?
-  if [ "$code" -eq 1 ] && grep -qE '^Exception E[A-Za-z]+ in module ' "$work/out.log"; then
-    echo "reports: $(grep -A1 '^Exception' "$work/out.log" | tail -1)"
+  if [ -n "$(ls -A "$work/run")" ]; then
+    echo "exit code $code, leaves $(ls -A "$work/run" | head -1)"
+    rm -rf "${work:?}/run/"*
+  elif running; then
+    echo "exit code $code, leaves a process"
+    pkill -KILL -f "^$program\$"
+  elif [ "$code" -eq 1 ] && grep -A1 '^Exception E[A-Za-z]* in module ' "$work/out.log" | grep -q .; then
+    echo "reports: $(grep -A1 '^Exception E[A-Za-z]* in module ' "$work/out.log" | tail -1)"
   elif [ "$code" -eq 127 ] && grep -q 'error while loading shared libraries' "$work/out.log"; then
     echo "loader refuses"
   else
-    echo "exit code $code: $(head -c 200 "$work/out.log")"
+    echo "exit code $code: $(head -c 200 "$work/out.log" | tr '\n' ' ')"
   fi
 }
 
-seen=""
-for megabytes in $(seq 50 5 150) 200; do
-  result=$(outcome $((megabytes * 1000)))
-  printf 'ulimit -v %6d: %s\n' $((megabytes * 1000)) "$result"
-  seen="$seen|$result"
-  check "outcome at $megabytes MB" "yes" \
-    "$(grep -qE '^(starts|reports: .*|loader refuses)$' <<<"$result" && echo yes || echo "no: $result")"
-done
-check "some limit reports exhausted memory" "yes" "$(grep -q 'reports: Out of memory\.' <<<"$seen" && echo yes || echo no)"
-check "the largest limits start" "yes" "$(grep -qE '\|starts\|starts$' <<<"$seen" && echo yes || echo no)"
+# sweep NAME ULIMIT_OPTION FROM TO: every MiB from FROM to TO, the outcomes printed as runs
+# of equal ones.
+sweep() {
+  local name=$1 option=$2 mib result seen="" first=$3 last=""
+  for mib in $(seq "$3" "$4"); do
+    result=$(outcome "$option" "$mib")
+    check "$name, ulimit $option $mib MiB: one of the three outcomes" "yes" \
+      "$(grep -qE '^(starts|reports: .*|loader refuses)$' <<<"$result" && echo yes || echo "no: $result")"
+    if [ "$result" != "$last" ] && [ -n "$last" ]; then
+      printf '%-22s ulimit %s %4s-%4s MiB: %s\n' "$name" "$option" "$first" $((mib - 1)) "$last"
+      first=$mib
+    fi
+    last=$result
+    seen="$seen|$result"
+  done
+  printf '%-22s ulimit %s %4s-%4s MiB: %s\n' "$name" "$option" "$first" "$4" "$last"
+  check "$name, ulimit $option: some limit reports exhausted memory" "yes" \
+    "$(grep -q 'reports: Out of memory\.' <<<"$seen" && echo yes || echo no)"
+  check "$name, ulimit $option: the largest limit starts" "starts" "$last"
+}
+
+# The GTK platform theme, as a GNOME desktop may ask for, is the heaviest start-up here.
+QT_QPA_PLATFORMTHEME=gtk3 sweep "GTK theme" -v 50 200
+QT_QPA_PLATFORMTHEME=gtk3 sweep "GTK theme" -d 1 64
+sweep "window manager" -v 50 200
+sweep "window manager" -d 1 64
+stop_window_manager
+sweep "no window manager" -v 50 200
+sweep "no window manager" -d 1 64
 summary

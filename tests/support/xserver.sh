@@ -1,6 +1,9 @@
 # Sourced by the scripts that need a real X server: starts Xvfb at 96 pixels per inch with
 # openbox on a free display, exports DISPLAY, and stops both when stop_xserver is called.
+# The server does not reset when its last client goes, so that a test without a window
+# manager finds it there for the next one.
 xserver_pids=""
+window_manager_pid=""
 
 start_xserver() {
   local number
@@ -8,15 +11,31 @@ start_xserver() {
     [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ] || break
   done
   export DISPLAY=":$number"
-  Xvfb "$DISPLAY" -screen 0 1024x768x24 -dpi 96 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb "$DISPLAY" -screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset >/dev/null 2>&1 &
   xserver_pids="$!"
   for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  start_window_manager
+}
+
+start_window_manager() {
   openbox >/dev/null 2>&1 &
-  xserver_pids="$! $xserver_pids"
+  window_manager_pid=$!
   # A window mapped before the manager has taken over may never be shown: wait until it
   # announces itself on the root window.
   for _ in $(seq 100); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+  done
+}
+
+stop_window_manager() {
+  [ -n "$window_manager_pid" ] || return 0
+  kill "$window_manager_pid" 2>/dev/null
+  wait "$window_manager_pid" 2>/dev/null
+  window_manager_pid=""
+  # Gone once its mark on the root window is gone.
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || break
     sleep 0.1
   done
 }
@@ -35,5 +54,5 @@ wait_for_window() {
 
 stop_xserver() {
   # shellcheck disable=SC2086
-  kill $xserver_pids 2>/dev/null || true
+  kill $window_manager_pid $xserver_pids 2>/dev/null || true
 }
