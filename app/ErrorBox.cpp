@@ -3,8 +3,12 @@
 #include <QClipboard>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QGridLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
@@ -16,6 +20,16 @@ namespace {
 // box would start breaking every word anywhere.
 constexpr double MaxWidthShare = 0.6;
 constexpr int MaxRunWidth = 600;
+// The tallest the box may be, title bar not included, before its text scrolls: what leaves
+// room for a title bar and the desktop's own margin on any screen.
+constexpr double MaxHeightShare = 0.75;
+constexpr double MaxWidthShareOfBox = 0.9;
+
+const QScreen* ScreenOf(const QWidget* widget)
+{
+    const QScreen* screen = widget != nullptr ? widget->screen() : nullptr;
+    return screen != nullptr ? screen : QGuiApplication::primaryScreen();
+}
 
 // Breaks one run that has no break opportunity into lines no wider than `width`, between
 // graphemes; a run that fits is returned unchanged.
@@ -61,11 +75,61 @@ ErrorBox::ErrorBox(const QString& title, const QString& text, QWidget* parent)
 {
     setTextFormat(Qt::PlainText);
     setWindowModality(Qt::ApplicationModal);
-    const QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
+    const QScreen* screen = ScreenOf(parent);
     const int width = screen != nullptr
                           ? std::min(int(screen->availableGeometry().width() * MaxWidthShare), MaxRunWidth)
                           : MaxRunWidth;
     setText(WrapToWidth(text, font(), width));
+}
+
+void ErrorBox::showEvent(QShowEvent* event)
+{
+    QMessageBox::showEvent(event);  // gives the box the size its text asks for
+    FitToScreen();
+}
+
+bool ErrorBox::event(QEvent* event)
+{
+    const bool handled = QMessageBox::event(event);
+    // The message box sizes itself again on a layout request; a scrolling box keeps its size.
+    if (event->type() == QEvent::LayoutRequest && scrollArea_ != nullptr)
+        FitToScreen();
+    return handled;
+}
+
+void ErrorBox::FitToScreen()
+{
+    const QScreen* screen = ScreenOf(this);
+    if (screen == nullptr)
+        return;
+    const QRect available = screen->availableGeometry();
+    const int maxHeight = int(available.height() * MaxHeightShare);
+    if (scrollArea_ == nullptr) {
+        if (height() <= maxHeight)
+            return;  // fits: the box stays exactly as the message box made it
+        auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        auto* grid = qobject_cast<QGridLayout*>(layout());
+        if (label == nullptr || grid == nullptr)
+            return;
+        const int textWidth = label->width();
+        scrollArea_ = new QScrollArea(this);
+        scrollArea_->setFrameShape(QFrame::NoFrame);
+        scrollArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scrollArea_->setWidgetResizable(true);
+        scrollArea_->setFocusPolicy(Qt::NoFocus);
+        scrollArea_->viewport()->setAutoFillBackground(false);
+        delete grid->replaceWidget(label, scrollArea_);
+        scrollArea_->setWidget(label);
+        label->setAutoFillBackground(false);
+        scrollArea_->setMinimumWidth(textWidth + scrollArea_->verticalScrollBar()->sizeHint().width());
+    }
+    // As wide as the text with its scroll bar, as tall as the screen allows, and in the middle
+    // of the screen, where the window manager's frame has room on every side.
+    const int width = std::min(layout()->totalMinimumSize().width(), int(available.width() * MaxWidthShareOfBox));
+    setFixedSize(width, maxHeight);
+    QRect placed(QPoint(), size());
+    placed.moveCenter(available.center());
+    move(placed.topLeft());
 }
 
 void ErrorBox::keyPressEvent(QKeyEvent* event)

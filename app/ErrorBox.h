@@ -2,8 +2,11 @@
 
 #include <QMessageBox>
 
+class QScrollArea;
+
 // A message box with the stop icon and a single OK button whose text is shown exactly as
-// given, never as markup, wrapped to fit the screen even where it has no blanks.
+// given, never as markup, wrapped to fit the screen even where it has no blanks. A text too
+// tall for the screen scrolls inside the box, which keeps its OK button on the screen.
 // Ctrl+C puts its title and text on the clipboard.
 class ErrorBox : public QMessageBox {
     Q_OBJECT
@@ -12,11 +15,20 @@ public:
 
     const QString& FullText() const { return text_; }
 
+    // Whether the text scrolls inside the box.
+    bool Scrolls() const { return scrollArea_ != nullptr; }
+
+    bool event(QEvent* event) override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void FitToScreen();
+
     QString text_;
+    QScrollArea* scrollArea_ = nullptr;
 };
 
 // Breaks each run of `text` that has no line-break opportunity and is wider than `width`

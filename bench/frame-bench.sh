@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Start-up to the mapped window, resident memory once shown, and CPU ticks over 10 idle
 # seconds with the caret in the input field: the program against a minimal Qt window,
-# side by side in one run on a virtual X server. Usage: bench/frame-bench.sh BUILD_DIR [RUNS]
+# side by side in one run on a virtual X server. Given LIMIT_MIB, the program also runs under
+# that address-space limit (ulimit -v), beside its run without one.
+# Usage: bench/frame-bench.sh BUILD_DIR [RUNS] [LIMIT_MIB]
 set -euo pipefail
 build=${1:?build directory}
 runs=${2:-5}
+limit=${3:-}
 program=$build/app/Zizovuzazar
 minimal=$build/bench/minimal_window
 
@@ -12,10 +15,10 @@ minimal=$build/bench/minimal_window
 trap stop_xserver EXIT
 start_xserver
 
-measure() {  # measure BINARY TITLE: prints milliseconds to the mapped window, RSS in KiB, idle ticks
+measure() {  # measure BINARY TITLE [LIMIT_MIB]: prints milliseconds to the mapped window, RSS in KiB, idle ticks
   local start end pid rss ticks0 ticks1
   start=$(date +%s%N)
-  "$1" >/dev/null 2>&1 &
+  (if [ -n "${3:-}" ]; then ulimit -v $(($3 * 1024)); fi; exec "$1") >/dev/null 2>&1 &
   pid=$!
   xdotool search --sync --onlyvisible --name "^$2\$" >/dev/null
   end=$(date +%s%N)
@@ -34,4 +37,9 @@ for run in $(seq "$runs"); do
   read -r mm mr mt < <(measure "$minimal" MINIMAL)
   printf '%-12s %10s %10s %10s\n' "program-$run" "$pm" "$pr" "$pt" "minimal-$run" "$mm" "$mr" "$mt"
   awk -v a="$pm" -v b="$mm" -v c="$pr" -v d="$mr" 'BEGIN { printf "ratio-%-6s %10.2f %10.2f\n", "'"$run"'", a / b, c / d }'
+  if [ -n "$limit" ]; then
+    read -r lm lr lt < <(measure "$program" ZIZOVUZAZAR "$limit")
+    printf '%-12s %10s %10s %10s\n' "limited-$run" "$lm" "$lr" "$lt"
+    awk -v a="$lm" -v b="$pm" -v c="$lr" -v d="$pr" 'BEGIN { printf "limit/none-%-1s %10.2f %10.2f\n", "'"$run"'", a / b, c / d }'
+  fi
 done

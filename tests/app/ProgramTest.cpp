@@ -10,6 +10,10 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -94,6 +98,43 @@ TEST(ErrorBox, BreaksOnlyRunsTooLongForALine)
     EXPECT_EQ(box.textFormat(), Qt::PlainText);
     EXPECT_EQ(box.icon(), QMessageBox::Critical);
     EXPECT_EQ(box.standardButtons(), QMessageBox::Ok);
+}
+
+// A box whose text fits the screen is the message box as it is; a taller one scrolls its text
+// and stays on the screen, with its OK button and its whole text.
+TEST(ErrorBox, ScrollsOnlyATextTooTallForTheScreen)
+{
+    int argc = 1;
+    char name[] = "frame_tests";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QString shortText = QStringLiteral("Floating point overflow.");
+    ErrorBox shortBox(QStringLiteral("Title"), shortText);
+    QMessageBox plain(QMessageBox::Critical, QStringLiteral("Title"), shortText, QMessageBox::Ok);
+    plain.setTextFormat(Qt::PlainText);
+    shortBox.show();
+    plain.show();
+    EXPECT_FALSE(shortBox.Scrolls());
+    EXPECT_EQ(shortBox.size(), plain.size());
+
+    const QString longText = QStringLiteral("'%1' is not a valid integer value.").arg(QString(4065, u'x'));
+    ErrorBox longBox(QStringLiteral("Title"), longText);
+    longBox.show();
+    EXPECT_TRUE(longBox.Scrolls());
+    EXPECT_TRUE(screen.contains(longBox.geometry())) << longBox.width() << "x" << longBox.height();
+    EXPECT_LE(longBox.height(), screen.height() * 3 / 4 + 1);
+    const auto* ok = longBox.button(QMessageBox::Ok);
+    ASSERT_NE(ok, nullptr);
+    EXPECT_TRUE(screen.contains(QRect(ok->mapToGlobal(QPoint()), ok->size())));
+    const auto* label = longBox.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text().remove(u'\n'), longText);
+    EXPECT_EQ(longBox.FullText(), longText);
+    // A later layout request keeps the scrolling box's size.
+    const QSize fitted = longBox.size();
+    QCoreApplication::sendEvent(&longBox, new QEvent(QEvent::LayoutRequest));
+    EXPECT_EQ(longBox.size(), fitted);
 }
 
 // A failure before the toolkit is up is reported on standard error.

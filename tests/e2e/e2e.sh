@@ -102,20 +102,19 @@ check "window background is not a control colour" "yes" \
 click 76 244
 finish "exit code after Esci"
 
-# A message of 4096 characters still gives a box that fits the screen.
+# A message of 4096 characters, too tall for the screen, scrolls in its box; Enter still
+# closes it. (error-box.sh checks that every box fits the screen.)
 start "$program"
 head -c 4065 /dev/zero | tr '\0' 'x' | xclip -selection clipboard
 click 120 144
 xdotool key ctrl+v
 click 232 136
 box=$(wait_for_window Zizovuzazar)
-boxinfo=$(xwininfo -id "$box")
-bw=$(awk '/Width/ {print $2}' <<<"$boxinfo"); bh=$(awk '/Height/ {print $2}' <<<"$boxinfo")
-by=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$boxinfo")
-check "long message box fits the screen" "yes" "$([ "$bw" -le 1024 ] && [ $((by + bh)) -le 768 ] && echo yes || echo no)"
 xdotool windowactivate --sync "$box" >/dev/null 2>&1
 xdotool key Return
 sleep 0.3
+check "Enter closes the long message box" "yes" \
+  "$(xwininfo -id "$box" 2>/dev/null | grep -q 'Map State: IsViewable' && echo no || echo yes)"
 xdotool windowactivate --sync "$window" >/dev/null 2>&1
 xdotool key alt+F4  # to the window manager, which asks the window to close
 finish "exit code after Alt+F4"

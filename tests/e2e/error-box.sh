@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# The error box fits the screen it is shown on, with its OK button on the screen, at every
+# scale and font resolution: the real program in Xvfb (1024 x 768) with openbox, driven by
+# real key presses; the box measured through the X server and the window manager's frame,
+# its OK button found through the accessibility interface and clicked with the mouse.
+# Usage: error-box.sh PROGRAM [SCREENSHOT_FOLDER]
+set -uo pipefail
+program=$1
+shots=${2:-}
+here=$(cd "$(dirname "$0")" && pwd)
+# The accessibility interface lives on a session bus of the test's own.
+[ -n "${ERROR_BOX_IN_SESSION:-}" ] || exec env ERROR_BOX_IN_SESSION=1 dbus-run-session -- "$0" "$@"
+/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+bus_pid=$!
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+
+. "$here/../support/xserver.sh"
+. "$here/../support/driver.sh"
+begin_session
+trap 'stop_xserver; kill "$bus_pid" 2>/dev/null; rm -rf "$work"' EXIT
+
+inside() {  # inside X Y W H: whether that rectangle lies on the 1024 x 768 screen
+  [ "$1" -ge 0 ] && [ "$2" -ge 0 ] && [ $(($1 + $3)) -le 1024 ] && [ $(($2 + $4)) -le 768 ] && echo yes ||
+    echo "no: $3 x $4 at $1, $2"
+}
+
+# try SETTING NAME: with SETTING (an environment assignment) the program counts the text on the
+# clipboard; the box that reports it must fit, and a click on its OK button must close it.
+try() {
+  local setting=$1 name=$2 box info x y w h frame left right top bottom ok ax ay aw ah bx by bw bh
+  env "$setting" "$program" >>"$work/program.log" 2>&1 &
+  pid=$!
+  window=$(wait_for_window ZIZOVUZAZAR)
+  xdotool windowactivate --sync "$window" >/dev/null 2>&1
+  sleep 0.3
+  # The focus is in the input field: paste, then Tab to CONTEGGIA and press it with Space.
+  xdotool key ctrl+v
+  sleep 0.5
+  xdotool key Tab space
+  box=$(wait_for_window Zizovuzazar)
+  sleep 0.5
+  info=$(xwininfo -id "$box")
+  x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info"); y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
+  w=$(awk '/Width/ {print $2}' <<<"$info"); h=$(awk '/Height/ {print $2}' <<<"$info")
+  frame=$(xprop -id "$box" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+  read -r left right top bottom <<<"${frame:-0 0 0 0}"
+  check "$setting, $name: box with its frame inside the screen" "yes" \
+    "$(inside $((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom)))"
+  [ -n "$shots" ] && import -window root "$shots/box-${setting//[^A-Za-z0-9.]/_}-${name// /_}.png"
+  ok=$(/usr/bin/python3 "$here/box_button.py" Zizovuzazar)
+  echo "$setting, $name: box $w x $h at $x, $y; frame $left $right $top $bottom; accessible: $(tr "\n" " " <<<"$ok")"
+  read -r _ ax ay aw ah < <(grep '^box ' <<<"$ok")
+  read -r _ bx by bw bh < <(grep '^ok ' <<<"$ok")
+  if [ -z "${bw:-}" ] || [ -z "${aw:-}" ] || [ "$aw" -le 0 ]; then
+    check "$setting, $name: OK button found" "yes" "no: $ok"
+    kill -KILL "$pid"; wait "$pid"
+    return
+  fi
+  # The interface may give device-independent pixels: scale by the box's own two widths.
+  bx=$((x + (bx - ax) * w / aw)); by=$((y + (by - ay) * h / ah)); bw=$((bw * w / aw)); bh=$((bh * h / ah))
+  check "$setting, $name: OK button inside the screen" "yes" "$(inside "$bx" "$by" "$bw" "$bh")"
+  xdotool mousemove $((bx + bw / 2)) $((by + bh / 2)) click 1
+  local closed=no
+  for _ in $(seq 30); do
+    xwininfo -id "$box" 2>/dev/null | grep -q 'Map State: IsViewable' || { closed=yes; break; }
+    sleep 0.1
+  done
+  check "$setting, $name: a click on OK closes the box" "yes" "$closed"
+  kill -TERM "$pid"
+  finish "$setting, $name: exit code after SIGTERM"
+}
+
+for setting in QT_SCALE_FACTOR=1 QT_SCALE_FACTOR=1.25 QT_SCALE_FACTOR=1.5 QT_SCALE_FACTOR=2 QT_FONT_DPI=144; do
+  # The longest message: the input at the length just below the length error.
+  head -c 4065 /dev/zero | tr '\0' 'x' | xclip -selection clipboard
+  try "$setting" "4065 characters"
+  head -c 1048576 /dev/zero | tr '\0' '7' | xclip -selection clipboard
+  try "$setting" "1 MiB paste"
+done
+
+# The scrolling box keeps the rest of its rules: Ctrl+C copies its whole text, Escape closes it.
+text="'$(head -c 4065 /dev/zero | tr '\0' 'x')' is not a valid integer value"
+head -c 4065 /dev/zero | tr '\0' 'x' | xclip -selection clipboard
+QT_SCALE_FACTOR=1.5 "$program" >>"$work/program.log" 2>&1 &
+pid=$!
+window=$(wait_for_window ZIZOVUZAZAR)
+xdotool windowactivate --sync "$window" >/dev/null 2>&1
+sleep 0.3
+xdotool key ctrl+v
+sleep 0.5
+xdotool key Tab space
+box=$(wait_for_window Zizovuzazar)
+xdotool windowactivate --sync "$box" >/dev/null 2>&1
+xdotool key ctrl+c
+check "scrolling box: Ctrl+C copies the whole text" "$(box_text Zizovuzazar "$text.")" "$(clipboard)"
+xdotool key Escape
+sleep 0.3
+check "scrolling box: Escape closes it" "yes" \
+  "$(xwininfo -id "$box" 2>/dev/null | grep -q 'Map State: IsViewable' && echo no || echo yes)"
+kill -TERM "$pid"
+finish "scrolling box: exit code after SIGTERM"
+summary
