@@ -19,6 +19,13 @@ if [ -z "$localed" ]; then
   exit $skip
 fi
 
+# Where the root is not a mount point (a chroot, many containers), no private mount namespace
+# can be made, and the machine's files cannot be stood in for.
+if [ -z "${LOCALED_TEST_INSIDE:-}" ] && ! why=$(unshare -m --propagation private true 2>&1); then
+  echo "skipped: no private mount namespace here: ${why:-unshare failed}" | head -1
+  exit $skip
+fi
+
 if [ -z "${LOCALED_TEST_INSIDE:-}" ]; then
   machine_files() { cat /etc/default/locale /etc/locale.gen /etc/locale.conf 2>/dev/null | md5sum; ls -l /usr/lib/locale; }
   before=$(machine_files)
