@@ -23,6 +23,7 @@ constexpr int MaxRunWidth = 600;
 // The tallest the box may be, title bar not included, before its text scrolls: what leaves
 // room for a title bar and the desktop's own margin on any screen.
 constexpr double MaxHeightShare = 0.75;
+// The widest a scrolling box may be, so that it too has room for the frame beside it.
 constexpr double MaxWidthShareOfBox = 0.9;
 
 const QScreen* ScreenOf(const QWidget* widget)
@@ -127,6 +128,7 @@ void ErrorBox::FitToScreen()
     // of the screen, where the window manager's frame has room on every side.
     const int width = std::min(layout()->totalMinimumSize().width(), int(available.width() * MaxWidthShareOfBox));
     setFixedSize(width, maxHeight);
+    QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
     QRect placed(QPoint(), size());
     placed.moveCenter(available.center());
     move(placed.topLeft());
