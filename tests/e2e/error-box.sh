@@ -24,11 +24,10 @@ inside() {  # inside X Y W H: whether that rectangle lies on the 1024 x 768 scre
     echo "no: $3 x $4 at $1, $2"
 }
 
-# try SETTING NAME: with SETTING (an environment assignment) the program counts the text on the
-# clipboard; the box that reports it must fit, and a click on its OK button must close it.
-try() {
-  local setting=$1 name=$2 box info x y w h frame left right top bottom ok ax ay aw ah bx by bw bh
-  env "$setting" "$program" >>"$work/program.log" 2>&1 &
+# open_box SETTING: with SETTING (an environment assignment) the program counts the text on
+# the clipboard; leaves $pid, $window and $box, the error box that reports it.
+open_box() {
+  env "$1" "$program" >>"$work/program.log" 2>&1 &
   pid=$!
   window=$(wait_for_window ZIZOVUZAZAR)
   xdotool windowactivate --sync "$window" >/dev/null 2>&1
@@ -39,6 +38,13 @@ try() {
   xdotool key Tab space
   box=$(wait_for_window Zizovuzazar)
   sleep 0.5
+}
+
+# try SETTING NAME: the box for the text on the clipboard must fit, and a click on its OK
+# button must close it.
+try() {
+  local setting=$1 name=$2 info x y w h frame left right top bottom ok ax ay aw ah bx by bw bh
+  open_box "$setting"
   info=$(xwininfo -id "$box")
   x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info"); y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
   w=$(awk '/Width/ {print $2}' <<<"$info"); h=$(awk '/Height/ {print $2}' <<<"$info")
@@ -81,15 +87,7 @@ done
 # The scrolling box keeps the rest of its rules: Ctrl+C copies its whole text, Escape closes it.
 text="'$(head -c 4065 /dev/zero | tr '\0' 'x')' is not a valid integer value"
 head -c 4065 /dev/zero | tr '\0' 'x' | xclip -selection clipboard
-QT_SCALE_FACTOR=1.5 "$program" >>"$work/program.log" 2>&1 &
-pid=$!
-window=$(wait_for_window ZIZOVUZAZAR)
-xdotool windowactivate --sync "$window" >/dev/null 2>&1
-sleep 0.3
-xdotool key ctrl+v
-sleep 0.5
-xdotool key Tab space
-box=$(wait_for_window Zizovuzazar)
+open_box QT_SCALE_FACTOR=1.5
 xdotool windowactivate --sync "$box" >/dev/null 2>&1
 xdotool key ctrl+c
 check "scrolling box: Ctrl+C copies the whole text" "$(box_text Zizovuzazar "$text.")" "$(clipboard)"
