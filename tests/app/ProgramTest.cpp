@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <csignal>
 #include <functional>
@@ -133,7 +134,8 @@ TEST(ErrorBox, ScrollsOnlyATextTooTallForTheScreen)
     EXPECT_EQ(longBox.FullText(), longText);
     // A later layout request keeps the scrolling box's size.
     const QSize fitted = longBox.size();
-    QCoreApplication::sendEvent(&longBox, new QEvent(QEvent::LayoutRequest));
+    QEvent layoutRequest(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(&longBox, &layoutRequest);
     EXPECT_EQ(longBox.size(), fitted);
 }
 
@@ -305,7 +307,8 @@ TEST(ProgramDeathTest, ReportsAFaultOrAnUncaughtErrorDuringStartUp)
 TEST(ProgramDeathTest, LeavesFaultsAloneOnceTheWindowIsUp)
 {
     GTEST_FLAG_SET(death_test_style, "fast");
-    EXPECT_EXIT(RunFaultingOnceTheWindowIsUp(), testing::KilledBySignal(SIGSEGV), "");
+    // Killed by the signal, or by the abort of a sanitizer that had it before: not the report.
+    EXPECT_EXIT(RunFaultingOnceTheWindowIsUp(), [](int status) { return WIFSIGNALED(status); }, "");
 }
 
 }  // namespace
