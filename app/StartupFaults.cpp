@@ -78,8 +78,10 @@ extern "C" void OnStartupFault(int signal, siginfo_t*, void* context)
             ::pause();
     }
     const Fault* fault = std::find_if(Faults.begin(), Faults.end(), [&](const Fault& f) { return f.signal == signal; });
-    // The address as every report shows it: the failing code less the program's own base.
-    const auto address = std::uint32_t(FaultingCode(context) - executableBase);
+    // The address as every report shows it: the failing code less the program's own base;
+    // 0 where the failing code cannot be read.
+    const std::uintptr_t code = FaultingCode(context);
+    const auto address = std::uint32_t(code != 0 ? code - executableBase : 0);
     char hex[9];
     for (int digit = 0; digit < 8; ++digit)
         hex[digit] = "0123456789ABCDEF"[(address >> (28 - 4 * digit)) & 0xF];
