@@ -6,6 +6,6 @@
 // is written without allocating. Safe to call more than once.
 void ReportFaultsUntilStartupEnds();
 
-// From here on those signals act as before start-up; called once the main window has been
-// painted, and when start-up fails.
+// From here on those signals act as before start-up; called when the loop first waits after
+// the main window is exposed, and when the program returns.
 void StartupHasEnded();

@@ -6,7 +6,6 @@
 #include <sys/resource.h>
 
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -23,17 +22,17 @@ bool Leaves(const std::optional<std::uint64_t>& limit, std::uint64_t used, std::
     return !limit || (used <= *limit && *limit - used >= need);
 }
 
+MemoryLimits CurrentMemoryLimits()
+{
+    return {SoftLimit(RLIMIT_AS), SoftLimit(RLIMIT_DATA)};
+}
+
 }  // namespace
 
 bool RoomForStartup(const MemoryLimits& limits, const MemoryUse& used, const MemoryUse& need)
 {
     return Leaves(limits.addressSpace, used.addressSpace, need.addressSpace) &&
            Leaves(limits.data, used.data, need.data);
-}
-
-MemoryLimits CurrentMemoryLimits()
-{
-    return {SoftLimit(RLIMIT_AS), SoftLimit(RLIMIT_DATA)};
 }
 
 std::optional<MemoryUse> CurrentMemoryUse()

@@ -29,8 +29,7 @@ inline constexpr MemoryUse StartupNeed{64ull << 20, 32ull << 20};
 // Whether the limits leave at least `need` beyond what is already in use.
 bool RoomForStartup(const MemoryLimits& limits, const MemoryUse& used, const MemoryUse& need = StartupNeed);
 
-// The process's own limits and use; without /proc nothing is known to be in use.
-MemoryLimits CurrentMemoryLimits();
+// The process's own use; none without /proc.
 std::optional<MemoryUse> CurrentMemoryUse();
 
 // Throws the out-of-memory error when the process's limits leave too little room to start.

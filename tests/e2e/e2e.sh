@@ -112,9 +112,7 @@ click 232 136
 box=$(wait_for_window Zizovuzazar)
 xdotool windowactivate --sync "$box" >/dev/null 2>&1
 xdotool key Return
-sleep 0.3
-check "Enter closes the long message box" "yes" \
-  "$(xwininfo -id "$box" 2>/dev/null | grep -q 'Map State: IsViewable' && echo no || echo yes)"
+check "Enter closes the long message box" "yes" "$(closed "$box")"
 xdotool windowactivate --sync "$window" >/dev/null 2>&1
 xdotool key alt+F4  # to the window manager, which asks the window to close
 finish "exit code after Alt+F4"

@@ -66,12 +66,7 @@ try() {
   bx=$((x + (bx - ax) * w / aw)); by=$((y + (by - ay) * h / ah)); bw=$((bw * w / aw)); bh=$((bh * h / ah))
   check "$setting, $name: OK button inside the screen" "yes" "$(inside "$bx" "$by" "$bw" "$bh")"
   xdotool mousemove $((bx + bw / 2)) $((by + bh / 2)) click 1
-  local closed=no
-  for _ in $(seq 30); do
-    xwininfo -id "$box" 2>/dev/null | grep -q 'Map State: IsViewable' || { closed=yes; break; }
-    sleep 0.1
-  done
-  check "$setting, $name: a click on OK closes the box" "yes" "$closed"
+  check "$setting, $name: a click on OK closes the box" "yes" "$(closed "$box")"
   kill -TERM "$pid"
   finish "$setting, $name: exit code after SIGTERM"
 }
@@ -92,9 +87,7 @@ xdotool windowactivate --sync "$box" >/dev/null 2>&1
 xdotool key ctrl+c
 check "scrolling box: Ctrl+C copies the whole text" "$(box_text Zizovuzazar "$text.")" "$(clipboard)"
 xdotool key Escape
-sleep 0.3
-check "scrolling box: Escape closes it" "yes" \
-  "$(xwininfo -id "$box" 2>/dev/null | grep -q 'Map State: IsViewable' && echo no || echo yes)"
+check "scrolling box: Escape closes it" "yes" "$(closed "$box")"
 kill -TERM "$pid"
 finish "scrolling box: exit code after SIGTERM"
 summary

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Start-up when memory is short. The real program, on a real X server with a window manager
-# and without one, and with the GTK platform theme, under every address-space limit (ulimit -v) from 50 to 200 MiB and every
-# data limit (ulimit -d) from 1 to 64 MiB, does exactly one of three things: the dynamic
-# loader refuses it before it runs (code 127); it ends by itself within seconds with the
-# failure report and code 1; or it shows its window, and SIGTERM then ends it with code 0.
+# Start-up when memory is short. The real program, on a real X server with a window manager,
+# without one, and with the GTK platform theme, under every address-space limit (ulimit -v)
+# from 50 to 200 MiB and every data limit (ulimit -d) from 1 to 64 MiB, does exactly one of
+# three things: the dynamic loader refuses it before it runs (code 127); it ends by itself
+# within seconds with the failure report and code 1; or it shows its window, and SIGTERM then
+# ends it with code 0.
 # Never a hang, a crash, an abort or a core file, and nothing is left running.
 # Usage: short-memory.sh PROGRAM
 set -uo pipefail

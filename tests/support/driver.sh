@@ -57,6 +57,13 @@ error_box() {  # error_box TITLE: prints the box's title and text copied with Ct
   xdotool key Return
   sleep 0.3
 }
+closed() {  # closed WINDOW: "yes" once WINDOW is no longer shown, within 3 seconds, else "no"
+  for _ in $(seq 30); do
+    xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable' || { echo yes; return; }
+    sleep 0.1
+  done
+  echo no
+}
 finish() {  # finish NAME: checks that the program ends within 5 seconds with exit code 0
   local code=timeout
   for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
