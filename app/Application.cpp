@@ -5,6 +5,7 @@
 #include "app/ErrorBox.h"
 #include "app/LocaleSettings.h"
 #include "app/StartupFaults.h"
+#include "app/TaskBarEntry.h"
 #include "runtime/ArithmeticMode.h"
 #include "runtime/Exceptions.h"
 #include "ui/Cel_Farh.h"
@@ -73,6 +74,7 @@ void TApplication::CreateForm(TForm1*& reference, const std::function<void()>& b
 void TApplication::Run()
 {
     if (mainForm_) {
+        ShowTitleInTaskBar(*mainForm_, title_);
         mainForm_->show();
         if (QWindow* window = mainForm_->windowHandle())
             window->installEventFilter(this);
@@ -109,8 +111,10 @@ void TApplication::HandleException(const std::exception_ptr& error)
     const QPointer<QWidget> active = QApplication::activeWindow();
     const QPointer<QWidget> focus = QApplication::focusWidget();
     {
-        ErrorBox box(title_, QString::fromStdU16String(e.Message()) + u'.', mainForm_.get());
-        box.exec();
+        // Owned by the main window, which the end of a session may destroy while the box shows.
+        const QPointer<ErrorBox> box = new ErrorBox(title_, QString::fromStdU16String(e.Message()) + u'.', mainForm_.get());
+        box->exec();
+        delete box;
     }
     if (active) {
         active->activateWindow();

@@ -1,6 +1,7 @@
 #include "app/Program.h"
 
 #include "app/Application.h"
+#include "app/DisplayLoss.h"
 #include "app/EndOfSession.h"
 #include "app/FailureReport.h"
 #include "app/LocaleSettings.h"
@@ -25,6 +26,11 @@ void Probe(const StartupProbe& probe, StartupStep step)
 int RunProgram(int argc, char** argv, const StartupProbe& probe)
 {
     std::unique_ptr<TApplication> Application;
+    // The application shutdown: the main window hidden, then destroyed.
+    const auto shutDown = [&] {
+        Probe(probe, StartupStep::Shutdown);
+        Application->DestroyForms();
+    };
     CatchEndOfSession();
     try {
         ReportFaultsUntilStartupEnds();
@@ -43,9 +49,12 @@ int RunProgram(int argc, char** argv, const StartupProbe& probe)
         Application->Initialize();
         Application->CreateForm(Form1, [&] { Probe(probe, StartupStep::CreateForm); });
         Probe(probe, StartupStep::Run);
-        Application->Run();
-        Probe(probe, StartupStep::Shutdown);
-        Application->DestroyForms();
+        {
+            // The session may also end by taking the display away, in the middle of the loop.
+            const DisplayLossWatch displayLoss(shutDown);
+            Application->Run();
+        }
+        shutDown();
         Application.reset();
         StartupHasEnded();
         return 0;

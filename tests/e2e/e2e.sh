@@ -3,6 +3,7 @@
 # presses and clicks through xdotool, results read back through the clipboard and screenshots.
 set -uo pipefail
 program=$1
+session_manager=$2
 # The pointer size a desktop session asks its programs for.
 export XCURSOR_SIZE=32
 
@@ -185,6 +186,29 @@ count "x"
 check "title of a renamed copy" "$(box_text Zizo "'x' is not a valid integer value.")" "$(error_box Zizo)"
 kill -HUP "$pid"
 finish "exit code after SIGHUP"
+
+# The end of a session: the X server goes from under the program, or a session manager asks it
+# to save itself for a log-off and then to die. Each ends through the shutdown with exit code
+# 0, without a word about a broken connection and without asking the user anything.
+Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1024x768x24 3>"$work/display" >/dev/null 2>&1 &
+doomed_server=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+: >"$work/program.log"
+DISPLAY=":$(cat "$work/display")" "$program" >"$work/program.log" 2>&1 &
+pid=$!
+DISPLAY=":$(cat "$work/display")" wait_for_window ZIZOVUZAZAR >/dev/null
+kill -TERM "$doomed_server"
+finish "exit code when the X server goes"
+check "nothing said when the X server goes" "" "$(grep -v '^QStandardPaths: XDG_RUNTIME_DIR' "$work/program.log")"
+
+"$session_manager" 20 >"$work/manager.log" &
+manager=$!
+for _ in $(seq 100); do grep -q '^SESSION_MANAGER=' "$work/manager.log" && break; sleep 0.1; done
+start env "$(head -1 "$work/manager.log")" "$program"
+wait "$manager"
+finish "exit code after the session manager's die"
+check "the session manager's log-off" "$(printf '%s\n' "registered: yes" "saves done: 2, the last succeeded" \
+  "interaction asked: no" "die sent: yes" "client gone: yes")" "$(tail -n +2 "$work/manager.log")"
 
 # Without a display: the failure report on standard error, exit code 1.
 env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$program" >"$work/nodisplay.log" 2>&1

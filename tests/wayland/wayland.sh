@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real program as a native Wayland client of a real compositor (weston, headless, pixman
-# renderer): its window and app id, an error box, and its end by "Esci" and by SIGTERM. The
+# renderer): its window and app id, an error box, and its end by "Esci", by SIGTERM and by the
+# compositor's stopping. The
 # compositor has no input devices, so the program is driven through its accessibility
 # interface on a private session bus.
 set -uo pipefail
@@ -24,8 +25,8 @@ weston_pid=$!
 for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] && break; sleep 0.1; done
 unset DISPLAY
 
-# run_program LOG [driver|sigterm]: the program on the compositor with the accessibility bus
-# up; prints the driver's lines, then "exit code: N".
+# run_program LOG [driver|sigterm|compositor-stops]: the program on the compositor with the
+# accessibility bus up; prints the driver's lines, then "exit code: N".
 run_program() {
   dbus-run-session -- bash -c '
     /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
@@ -37,12 +38,12 @@ run_program() {
       for _ in $(seq 100); do grep -q "xdg_toplevel@[0-9]*\.configure" "$2" && break; sleep 0.1; done
       sleep 1
       (cd "$(dirname "$2")" && weston-screenshooter >/dev/null 2>&1)
-      kill -TERM "$pid"
+      if [ "$3" == compositor-stops ]; then kill -TERM "$5"; else kill -TERM "$pid"; fi
     fi
     for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
     kill -0 "$pid" 2>/dev/null && { kill -KILL "$pid"; echo "still running"; }
     wait "$pid"
-    echo "exit code: $?"' run "$program" "$1" "$2" "$here" 2>/dev/null
+    echo "exit code: $?"' run "$program" "$1" "$2" "$here" "$weston_pid" 2>/dev/null
 }
 
 out=$(run_program "$work/driven.log" driver)
@@ -68,6 +69,14 @@ aqua=0
                            -format '%[fx:int(mean * w * h)]' info:)
 check "window drawn on the compositor's output" "yes" "$([ "$aqua" -gt 20000 ] && echo yes || echo "no ($aqua)")"
 [ -n "${WAYLAND_SCREENSHOT:-}" ] && [ -n "$shot" ] && cp "$shot" "$WAYLAND_SCREENSHOT"
+
+# The end of the session: the compositor stops under the program, which ends through its
+# shutdown with exit code 0 and no word of a broken connection. This ends the compositor too.
+out=$(run_program "$work/stopped.log" compositor-stops)
+check "exit code when the compositor stops" "exit code: 0" "$(grep '^exit code:' <<<"$out")"
+check "nothing said when the compositor stops" "" "$(grep -v '^\[\|^ *$\|XDG_RUNTIME_DIR' "$work/stopped.log")"
+wait "$weston_pid" 2>/dev/null
+weston_pid=""
 
 if [ "$failures" -ne 0 ]; then
   echo "Driver and program output:"; echo "$out"; tail -20 "$work/driven.log" "$work/weston.log"

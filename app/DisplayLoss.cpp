@@ -1,0 +1,98 @@
+#include "app/DisplayLoss.h"
+
+#include <QGuiApplication>
+#include <QThread>
+
+#include <atomic>
+#include <cstdio>
+#include <utility>
+
+#include <poll.h>
+#include <unistd.h>
+#include <wayland-client.h>
+#include <xcb/xcb.h>
+
+namespace {
+
+std::function<void()> shutDownNow;
+std::atomic<bool> ending{false};
+bool shuttingDown = false;  // on the main thread
+QtMessageHandler earlierHandler = nullptr;
+// A connection of the program's own to the Wayland compositor: the toolkit does not hand out
+// its own, and the compositor's going breaks both.
+wl_display* compositorProbe = nullptr;
+
+// Asks the compositor for a round trip, waiting at most a second for its answer, so that a
+// compositor that merely stalls is not taken for one that has gone.
+bool CompositorGone()
+{
+    if (compositorProbe == nullptr)
+        return false;
+    if (wl_display_get_error(compositorProbe) != 0)
+        return true;
+    wl_callback* sync = wl_display_sync(compositorProbe);
+    if (wl_display_flush(compositorProbe) < 0)
+        return true;
+    pollfd ready{wl_display_get_fd(compositorProbe), POLLIN, 0};
+    const bool answered = ::poll(&ready, 1, 1000) > 0;
+    const bool gone = answered && wl_display_dispatch(compositorProbe) < 0;
+    if (sync != nullptr && !gone)
+        wl_callback_destroy(sync);
+    return gone;
+}
+
+[[noreturn]] void EndSessionNow()
+{
+    shuttingDown = true;
+    if (shutDownNow)
+        std::exchange(shutDownNow, nullptr)();
+    std::fflush(nullptr);
+    // The toolkit's own clean-ups would talk to the display that has gone.
+    ::_exit(0);
+}
+
+void OnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    // The toolkit says that its connection broke just before it ends the process itself.
+    if (type != QtDebugMsg && type != QtInfoMsg && !shuttingDown && (shutDownNow || ending.load()) &&
+        DisplayConnectionBroken()) {
+        ending.store(true);
+        if (QThread::currentThread() == QCoreApplication::instance()->thread())
+            EndSessionNow();
+        // Found on one of the toolkit's own threads: the shutdown belongs to the main thread,
+        // and this thread must not go back to end the process with its own code.
+        QMetaObject::invokeMethod(qApp, [] { EndSessionNow(); }, Qt::QueuedConnection);
+        for (;;)
+            ::pause();
+    }
+    if (shuttingDown) {
+        return;  // what the toolkit finds wrong with the display while the shutdown runs
+    }
+    if (earlierHandler != nullptr)
+        earlierHandler(type, context, message);
+}
+
+}  // namespace
+
+bool DisplayConnectionBroken()
+{
+    if (auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr)
+        return xcb_connection_has_error(x11->connection()) != 0;
+    return CompositorGone();
+}
+
+DisplayLossWatch::DisplayLossWatch(std::function<void()> shutDown)
+{
+    if (QGuiApplication::platformName() == QLatin1String("wayland") && qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
+        compositorProbe = wl_display_connect(nullptr);
+    shutDownNow = std::move(shutDown);
+    earlierHandler = qInstallMessageHandler(OnToolkitMessage);
+}
+
+DisplayLossWatch::~DisplayLossWatch()
+{
+    qInstallMessageHandler(earlierHandler);
+    shutDownNow = nullptr;
+    if (compositorProbe != nullptr)
+        wl_display_disconnect(std::exchange(compositorProbe, nullptr));
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <functional>
+
+// A desktop session also ends by taking the display away: the X server or the Wayland
+// compositor goes, and the toolkit, finding its connection broken, would say so and end the
+// program with code 1. While a DisplayLossWatch exists, that moment runs `shutDown` instead and
+// ends the process with code 0. Start-up, before any watch, keeps the toolkit's own failure.
+class DisplayLossWatch {
+public:
+    explicit DisplayLossWatch(std::function<void()> shutDown);
+    ~DisplayLossWatch();
+    DisplayLossWatch(const DisplayLossWatch&) = delete;
+    DisplayLossWatch& operator=(const DisplayLossWatch&) = delete;
+};
+
+// Whether the connection to the display the application runs on is broken: false on a
+// platform without one, such as offscreen.
+bool DisplayConnectionBroken();

@@ -1,0 +1,220 @@
+// The end of a desktop session, by each of the roads a real desktop takes, against the real
+// counterparts: the X server killed under the program, the Wayland compositor stopped, and a
+// session manager that asks the program to save itself and then to die. Each must end through
+// the shutdown with exit code 0.
+#include "app/Program.h"
+#include "ui/Cel_Farh.h"
+
+#include <QLibraryInfo>
+#include <QTimer>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+// A helper process of the test: its standard output on a pipe, its standard error discarded
+// so that only the program's own lines reach the death test's capture.
+struct Helper {
+    pid_t pid = -1;
+    int output = -1;
+};
+
+Helper Start(const std::vector<std::string>& command)
+{
+    Helper helper;
+    int pipe[2];
+    if (::pipe2(pipe, O_CLOEXEC) != 0)
+        return helper;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipe[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    // Nothing else of the test's: the death test waits for the end of its own pipe.
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    std::vector<char*> argv;
+    for (const std::string& word : command)
+        argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    if (posix_spawnp(&helper.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+        helper.pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipe[1]);
+    helper.output = pipe[0];
+    return helper;
+}
+
+// The helper's output up to the end of a line (or to its end), waiting at most ten seconds.
+std::string ReadFrom(const Helper& helper, bool wholeOutput = false)
+{
+    std::string text;
+    char c = 0;
+    pollfd ready{helper.output, POLLIN, 0};
+    while (::poll(&ready, 1, 10000) > 0 && ::read(helper.output, &c, 1) == 1 && (wholeOutput || c != '\n'))
+        text += c;
+    return text;
+}
+
+bool OnPath(const char* program)
+{
+    const char* path = std::getenv("PATH");
+    std::string folders = path != nullptr ? path : "";
+    for (std::size_t start = 0; start <= folders.size();) {
+        const std::size_t end = std::min(folders.find(':', start), folders.size());
+        if (::access((folders.substr(start, end - start) + "/" + program).c_str(), X_OK) == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// Starts Xvfb on a display it picks itself and points the program at it.
+pid_t StartXServer()
+{
+    const Helper server = Start({"Xvfb", "-displayfd", "1", "-noreset", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
+    const std::string number = ReadFrom(server);
+    if (number.empty())
+        return -1;
+    ::setenv("DISPLAY", (":" + number).c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    return server.pid;
+}
+
+// Starts weston's headless compositor in a runtime folder of its own and points the program at it.
+pid_t StartCompositor()
+{
+    char folder[] = "/tmp/ziz-wayland-XXXXXX";
+    if (::mkdtemp(folder) == nullptr)
+        return -1;
+    ::setenv("XDG_RUNTIME_DIR", folder, 1);
+    const Helper compositor = Start({"weston", "--backend=headless-backend.so", "--use-pixman", "--idle-time=0",
+                                     "--no-config", "--socket=ziz-session-end"});
+    const std::string socket = std::string(folder) + "/ziz-session-end";
+    for (int i = 0; i < 100 && ::access(socket.c_str(), F_OK) != 0; ++i)
+        ::usleep(100000);
+    if (::access(socket.c_str(), F_OK) != 0)
+        return -1;
+    ::setenv("WAYLAND_DISPLAY", "ziz-session-end", 1);
+    ::unsetenv("DISPLAY");
+    ::setenv("QT_QPA_PLATFORM", "wayland", 1);
+    return compositor.pid;
+}
+
+void Say(const char* line)
+{
+    [[maybe_unused]] const auto written = ::write(STDERR_FILENO, line, std::strlen(line));
+}
+
+// Runs the program; once its loop runs, `endTheSession` is called (after `beforeTheEnd`, if
+// given). The shutdown and the destruction of the main window each say so on standard error.
+// When the program returns, `afterwards` runs and the process ends with code 7.
+[[noreturn]] void RunUntilTheSessionEnds(const std::function<void()>& endTheSession,
+                                         const std::function<void()>& beforeTheEnd = {},
+                                         const std::function<void()>& afterwards = {})
+{
+    int argc = 1;
+    char name[] = "frame_tests";
+    char* argv[] = {name, nullptr};
+    const int code = RunProgram(argc, argv, [&](StartupStep step) {
+        if (step == StartupStep::Run) {
+            QObject::connect(Form1, &QObject::destroyed, [] { Say("main window destroyed\n"); });
+            if (beforeTheEnd)
+                QTimer::singleShot(300, beforeTheEnd);
+            if (endTheSession)
+                QTimer::singleShot(1000, endTheSession);
+        }
+        if (step == StartupStep::Shutdown)
+            Say("shutdown\n");
+    });
+    if (afterwards)
+        afterwards();
+    std::_Exit(code == 0 ? 7 : code);
+}
+
+// A count with a bad input: the error box is open when the session ends.
+void OpenTheErrorBox()
+{
+    Form1->Edit1->setText(QStringLiteral("x"));
+    Form1->Button1->click();
+}
+
+const auto ThroughTheShutdown =
+    testing::AllOf(testing::HasSubstr("shutdown\nmain window destroyed\n"), testing::Not(testing::HasSubstr("broke")));
+
+TEST(SessionEndDeathTest, TheXServerGoingEndsThroughTheShutdown)
+{
+    if (!OnPath("Xvfb"))
+        GTEST_SKIP() << "Xvfb is not installed";
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const auto withTheXServerGone = [](bool boxOpen) {
+        const pid_t server = StartXServer();
+        if (server < 0)
+            std::_Exit(3);
+        RunUntilTheSessionEnds([server] { ::kill(server, SIGTERM); }, boxOpen ? OpenTheErrorBox : nullptr);
+    };
+    EXPECT_EXIT(withTheXServerGone(false), testing::ExitedWithCode(0), ThroughTheShutdown);
+    EXPECT_EXIT(withTheXServerGone(true), testing::ExitedWithCode(0), ThroughTheShutdown) << "with the error box open";
+}
+
+TEST(SessionEndDeathTest, TheCompositorStoppingEndsThroughTheShutdown)
+{
+    const std::filesystem::path plugin =
+        QLibraryInfo::path(QLibraryInfo::PluginsPath).toStdString() + "/platforms/libqwayland-generic.so";
+    if (!OnPath("weston") || !std::filesystem::exists(plugin))
+        GTEST_SKIP() << "weston or the toolkit's Wayland platform is not installed";
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const auto withTheCompositorStopped = [](int signal) {
+        const pid_t compositor = StartCompositor();
+        if (compositor < 0)
+            std::_Exit(3);
+        RunUntilTheSessionEnds([compositor, signal] { ::kill(compositor, signal); });
+    };
+    EXPECT_EXIT(withTheCompositorStopped(SIGTERM), testing::ExitedWithCode(0), ThroughTheShutdown) << "stopped";
+    EXPECT_EXIT(withTheCompositorStopped(SIGKILL), testing::ExitedWithCode(0), ThroughTheShutdown) << "killed";
+}
+
+TEST(SessionEndDeathTest, TheSessionManagersDieEndsThroughTheShutdown)
+{
+    if (!OnPath("Xvfb"))
+        GTEST_SKIP() << "Xvfb is not installed";
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const auto underTheSessionManager = [] {
+        const pid_t server = StartXServer();
+        if (server < 0)
+            std::_Exit(3);
+        const Helper manager = Start({SESSION_MANAGER_TOOL, "20"});
+        const std::string address = ReadFrom(manager);
+        if (address.rfind("SESSION_MANAGER=", 0) != 0)
+            std::_Exit(4);
+        ::setenv("SESSION_MANAGER", address.substr(std::strlen("SESSION_MANAGER=")).c_str(), 1);
+        // The manager tells what it saw once the program has gone from the session.
+        RunUntilTheSessionEnds({}, {}, [manager, server] {
+            Say(ReadFrom(manager, true).c_str());
+            ::kill(server, SIGTERM);
+        });
+    };
+    // The loop ends on "die" and the program returns from its shutdown, having agreed to end
+    // without asking the user anything.
+    EXPECT_EXIT(underTheSessionManager(), testing::ExitedWithCode(7),
+                testing::AllOf(ThroughTheShutdown, testing::HasSubstr("saves done: 2, the last succeeded\n"),
+                               testing::HasSubstr("interaction asked: no\ndie sent: yes\nclient gone: yes\n")));
+}
+
+}  // namespace
