@@ -3,6 +3,7 @@
 #include "app/ApplicationTitle.h"
 #include "app/EndOfSession.h"
 #include "app/ErrorBox.h"
+#include "app/IdleCaret.h"
 #include "app/LocaleSettings.h"
 #include "app/StartupFaults.h"
 #include "app/TaskBarEntry.h"
@@ -30,6 +31,7 @@ TApplication::TApplication(const char* programName)
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/MAINICON.xpm")));
     QApplication::setQuitOnLastWindowClosed(false);  // only Terminate ends the loop
     ListenForEndOfSession();
+    new IdleCaret(this);
     // Now that the application is up, the system's locale service can be asked and listened to.
     new LocaleChangeListener(this);
     ReadFormatSettings();

@@ -70,6 +70,23 @@ for row in "10=9496" "27=3.02067674597555E15" "1839=6.56220314366553E2620" "01=1
   count "${row%%=*}"
   check "count ${row%%=*}" "${row#*=}" "$(result)"
 done
+# The error box is a modal dialog of fixed size, transient for the main window, that asks for
+# no minimise or maximise button: the window manager allows it neither resizing nor maximising.
+count "x"
+box=$(wait_for_window Zizovuzazar)
+props=$(xprop -id "$box" _NET_WM_WINDOW_TYPE _NET_WM_STATE WM_TRANSIENT_FOR _MOTIF_WM_HINTS _NET_WM_ALLOWED_ACTIONS WM_NORMAL_HINTS)
+check "error box is a dialog" "yes" "$(grep -q '^_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_DIALOG' <<<"$props" && echo yes || echo no)"
+check "error box is modal" "yes" "$(grep -q '^_NET_WM_STATE(ATOM) = .*_NET_WM_STATE_MODAL' <<<"$props" && echo yes || echo no)"
+check "error box is transient for the main window" "$(printf '0x%x' "$window")" \
+  "$(sed -n 's/^WM_TRANSIENT_FOR(WINDOW): window id # //p' <<<"$props")"
+read -r _ functions decorations _ < <(sed -n 's/^_MOTIF_WM_HINTS([^)]*) = //p' <<<"$props" | tr -d ,)
+check "error box asks for no minimise or maximise button" "0 0" "$((functions & 24)) $((decorations & 96))"
+check "error box of fixed size" "yes" "$(awk '/minimum size:/ { min = $NF " " $(NF-2) } /maximum size:/ { max = $NF " " $(NF-2) }
+  END { print (min != "" && min == max ? "yes" : "no") }' <<<"$props")"
+check "error box neither resized nor maximised" "" "$(grep '^_NET_WM_ALLOWED_ACTIONS' <<<"$props" | grep -o '_NET_WM_ACTION_\(RESIZE\|MAXIMIZE_[A-Z]*\)')"
+xdotool windowactivate --sync "$box" >/dev/null 2>&1
+xdotool key Return
+sleep 0.3
 count "12a"
 check "bad input box" "$(box_text Zizovuzazar "'12a' is not a valid integer value.")" "$(error_box Zizovuzazar)"
 check "result after the bad input" "hidden" "$(result_field)"
@@ -177,6 +194,38 @@ count "7"
 check "count with options on the command line" "232" "$(result)"
 kill -TERM "$pid"
 finish "exit code with options on the command line"
+
+# An idle program sleeps: 10 seconds after the last input the caret stops blinking and stays
+# shown in the empty input field; the next key press has it blink again.
+caret_pixels() {  # pixels of another colour than the field's green inside Edit1, now
+  local ox oy
+  read -r ox oy < <(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x, y}')
+  import -window root "$work/caret.png"
+  convert "$work/caret.png" -crop "59x24+$((ox + 90))+$((oy + 132))" +repage -fill black +opaque '#00FF00' \
+    -fill white -opaque '#00FF00' -negate -format '%[fx:int(mean * w * h + 0.5)]' info:
+}
+start "$program"
+sleep 10.5
+shown=""
+for _ in 1 2 3 4 5 6; do [ "$(caret_pixels)" -gt 0 ] && shown+=y || shown+=n; sleep 0.25; done
+check "caret at rest, shown in every look" "yyyyyy" "$shown"
+xdotool key Left
+shown=""
+for _ in 1 2 3 4 5 6 7 8; do [ "$(caret_pixels)" -gt 0 ] && shown+=y || shown+=n; sleep 0.2; done
+check "caret blinks again after a key press" "yes" "$([[ $shown == *y* && $shown == *n* ]] && echo yes || echo "no ($shown)")"
+kill -TERM "$pid"
+finish "exit code after the caret's rest"
+
+# The task bar labels the entry by its icon name, which is the title; the caption stays.
+for row in "DEMO.EXE=Demo" "my.tool.exe=my"; do
+  cp "$program" "$work/${row%%=*}"
+  start "$work/${row%%=*}"
+  check "icon names of ${row%%=*}" "WM_ICON_NAME(STRING) = \"${row#*=}\" _NET_WM_ICON_NAME(UTF8_STRING) = \"${row#*=}\"" \
+    "$(xprop -id "$window" WM_ICON_NAME _NET_WM_ICON_NAME | tr '\n' ' ' | sed 's/ $//')"
+  check "caption of ${row%%=*}" "ZIZOVUZAZAR" "$(xdotool getwindowname "$window" 2>/dev/null)"
+  kill -TERM "$pid"
+  finish "exit code of ${row%%=*}"
+done
 
 # The title comes from the executable's name.
 cp "$program" "$work/ZIZO.copy.bin"
