@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The README's command that builds and starts the program, where a user runs it: without any
+# display it takes a virtual X server and saves a screenshot, with no complaint about a missing
+# runtime folder and nothing left behind; on a Wayland session without X it runs the program
+# natively on the compositor.
+set -uo pipefail
+here=$(cd "$(dirname "$0")/../.." && pwd)
+export BUILD_DIR=$1  # the folder that holds the test command's release build
+work=$(mktemp -d)
+failures=0
+passes=0
+weston_pid=""
+trap '[ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null; rm -rf "$work"' EXIT
+. "$here/tests/support/driver.sh"
+
+# wait_for_line FILE PATTERN: whether a line of FILE matches PATTERN within 60 seconds
+wait_for_line() {
+  for _ in $(seq 600); do grep -q "$2" "$1" 2>/dev/null && return 0; sleep 0.1; done
+  return 1
+}
+# stop PID: ends the run as Ctrl+C would, waiting for it to be gone
+
+# Without a display.
+env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR TMPDIR="$work" setsid "$here/scripts/run" >"$work/headless.log" 2>&1 &
+run=$!
+wait_for_line "$work/headless.log" '^Screenshot of the window: '
+shot=$(sed -n 's/^Screenshot of the window: //p' "$work/headless.log")
+check "a screenshot of the window" "yes" "$([ -s "$shot" ] && echo yes || echo no)"
+aqua=0
+[ -s "$shot" ] && aqua=$(convert "$shot" -fill black +opaque '#00FFFF' -fill white -opaque '#00FFFF' -format '%[fx:int(mean * w * h)]' info:)
+check "the window on it" "yes" "$([ "$aqua" -gt 20000 ] && echo yes || echo "no ($aqua)")"
+kill -INT -- "-$run" 2>/dev/null
+for _ in $(seq 50); do kill -0 "$run" 2>/dev/null || break; sleep 0.1; done
+wait "$run" 2>/dev/null
+check "no word of a missing runtime folder" "" "$(grep XDG_RUNTIME_DIR "$work/headless.log")"
+check "its runtime folder removed" "" "$(ls -d "$work"/zizovuzazar-runtime.* 2>/dev/null)"
+
+# On a Wayland session without X.
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+weston --backend=headless-backend.so --use-pixman --idle-time=0 --no-config --socket=run-test >"$work/weston.log" 2>&1 &
+weston_pid=$!
+for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/run-test" ] && break; sleep 0.1; done
+env -u DISPLAY WAYLAND_DISPLAY=run-test WAYLAND_DEBUG=1 "$here/scripts/run" >"$work/wayland.log" 2>&1 &
+run=$!
+check "the program is a client of the compositor" "yes" \
+  "$(wait_for_line "$work/wayland.log" 'xdg_toplevel@[0-9]*\.configure' && echo yes || echo no)"
+check "no virtual X server" "" "$(grep 'No display found' "$work/wayland.log")"
+kill -TERM "$run" 2>/dev/null
+wait "$run" 2>/dev/null
+
+[ "$failures" -eq 0 ] || tail -n 5 "$work/headless.log" "$work/wayland.log"
+echo "$passes passed, $failures failed"
+[ "$failures" -eq 0 ]
