@@ -1,5 +1,7 @@
 #include "app/DisplayLoss.h"
 
+#include "app/X11Connection.h"
+
 #include <QGuiApplication>
 #include <QThread>
 
@@ -76,8 +78,8 @@ void OnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const Q
 
 bool DisplayConnectionBroken()
 {
-    if (auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr)
-        return xcb_connection_has_error(x11->connection()) != 0;
+    if (xcb_connection_t* x11 = X11Connection())
+        return xcb_connection_has_error(x11) != 0;
     return CompositorGone();
 }
 

@@ -1,19 +1,20 @@
 #include "app/TaskBarEntry.h"
 
-#include <QGuiApplication>
+#include "app/X11Connection.h"
+
 #include <QString>
 #include <QWidget>
-
-#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
+#include <xcb/xcb.h>
+
 void ShowTitleInTaskBar(QWidget& window, const QString& title)
 {
     window.setWindowIconText(title);  // _NET_WM_ICON_NAME on X11
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* x11 = X11Connection();
     if (x11 == nullptr)
         return;
     // STRING is Latin-1; a title beyond it goes as UTF-8, as the extended hints have it.
@@ -23,12 +24,12 @@ void ShowTitleInTaskBar(QWidget& window, const QString& title)
     if (!latin1) {
         const char name[] = "UTF8_STRING";
         xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-            x11->connection(), xcb_intern_atom(x11->connection(), 0, sizeof name - 1, name), nullptr);
+            x11, xcb_intern_atom(x11, 0, sizeof name - 1, name), nullptr);
         if (reply == nullptr)
             return;
         type = reply->atom;
         std::free(reply);
     }
-    xcb_change_property(x11->connection(), XCB_PROP_MODE_REPLACE, xcb_window_t(window.winId()), XCB_ATOM_WM_ICON_NAME,
+    xcb_change_property(x11, XCB_PROP_MODE_REPLACE, xcb_window_t(window.winId()), XCB_ATOM_WM_ICON_NAME,
                         type, 8, std::uint32_t(bytes.size()), bytes.constData());
 }
