@@ -5,6 +5,7 @@
 #include "app/EndOfSession.h"
 #include "app/FailureReport.h"
 #include "app/LocaleSettings.h"
+#include "app/SessionManagement.h"
 #include "app/StartupFaults.h"
 #include "app/StartupMemory.h"
 #include "runtime/ArithmeticMode.h"
@@ -43,6 +44,7 @@ int RunProgram(int argc, char** argv, const StartupProbe& probe)
         EnsureRoomForStartup();
         Probe(probe, StartupStep::Platform);
         ReportToolkitFailuresOnStandardError();
+        KeepRunningWhenTheSessionManagerGoes();
         Application = std::make_unique<TApplication>(argc > 0 ? argv[0] : nullptr);
         ToolkitIsUp();
         Probe(probe, StartupStep::Initialize);

@@ -5,14 +5,20 @@
 // finally tells it to die. Then it prints what happened, one line each, and exits with 0; with 1
 // when no client came or the client did not go within the time allowed.
 //
-//   session_manager [SECONDS]      (default 30)
+//   session_manager [SECONDS [HOW]]      (default 30 seconds)
+//
+// HOW changes the log-off: "on-signal" begins it only when SIGUSR1 comes, "die-twice" says die
+// twice, and "vanish" makes the manager go without a word once the initial state is saved.
 
 #include <X11/ICE/ICElib.h>
 #include <X11/SM/SMlib.h>
 
 #include <poll.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +26,10 @@
 #include <vector>
 
 namespace {
+
+std::string how;
+std::atomic<bool> logOffAsked{true};
+std::chrono::steady_clock::time_point logOffBegan;
 
 struct Session {
     SmsConn client = nullptr;
@@ -72,10 +82,12 @@ void SaveYourselfDone(SmsConn client, SmPointer, Bool success)
 {
     ++session.savesDone;
     session.lastSaveSucceeded = success != 0;
-    if (session.savesDone == 1) {
-        SmsSaveYourself(client, SmSaveBoth, True, SmInteractStyleAny, False);  // the log-off
-    } else if (!session.shutdownCancelled) {
+    if (session.savesDone == 1 && how == "vanish")
+        ::_exit(0);  // the connection goes with the process
+    if (session.savesDone == 2 && !session.shutdownCancelled) {
         SmsDie(client);
+        if (how == "die-twice")
+            SmsDie(client);
         session.dieSent = true;
     }
 }
@@ -140,6 +152,11 @@ Status NewClient(SmsConn client, SmPointer, unsigned long* mask, SmsCallbacks* c
 int main(int argc, char** argv)
 {
     const auto allowed = std::chrono::seconds(argc > 1 ? std::atoi(argv[1]) : 30);
+    how = argc > 2 ? argv[2] : "";
+    if (how == "on-signal") {
+        logOffAsked = false;
+        std::signal(SIGUSR1, [](int) { logOffAsked = true; });
+    }
     char error[256] = "";
     if (SmsInitialize("ziz-test", "1.0", NewClient, nullptr, AnyLocalClient, sizeof error, error) == 0) {
         std::fprintf(stderr, "session_manager: %s\n", error);
@@ -168,6 +185,10 @@ int main(int argc, char** argv)
     const auto deadline = std::chrono::steady_clock::now() + allowed;
     IceConn pending = nullptr;
     while (!session.closed && std::chrono::steady_clock::now() < deadline) {
+        if (session.client != nullptr && session.savesDone == 1 && logOffAsked.exchange(false)) {
+            logOffBegan = std::chrono::steady_clock::now();
+            SmsSaveYourself(session.client, SmSaveBoth, True, SmInteractStyleAny, False);  // the log-off
+        }
         std::vector<pollfd> watched;
         for (IceListenObj l : local)
             watched.push_back({IceGetListenConnectionNumber(l), POLLIN, 0});
@@ -183,13 +204,15 @@ int main(int argc, char** argv)
             }
         }
         if (open != nullptr && (watched.back().revents & (POLLIN | POLLHUP)) != 0) {
-            if (IceProcessMessages(open, nullptr, nullptr) == IceProcessMessagesIOError) {
+            const IceProcessMessagesStatus status = IceProcessMessages(open, nullptr, nullptr);
+            if (status == IceProcessMessagesIOError) {
                 IceSetShutdownNegotiation(open, False);
                 IceCloseConnection(open);
                 session.connection = pending = nullptr;
                 session.closed = true;
-                break;
             }
+            if (session.closed || status == IceProcessMessagesConnectionClosed)
+                break;  // the connection is freed
             if (open == pending && IceConnectionStatus(pending) == IceConnectAccepted) {
                 session.connection = pending;
                 pending = nullptr;
@@ -201,5 +224,10 @@ int main(int argc, char** argv)
     std::printf("interaction asked: %s\n", session.interactionAsked ? "yes" : "no");
     std::printf("die sent: %s\n", session.dieSent ? "yes" : "no");
     std::printf("client gone: %s\n", session.closed ? "yes" : "no");
+    if (session.closed)
+        std::printf("log-off took: %lld ms\n", static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                    std::chrono::steady_clock::now() - logOffBegan).count()));
+    std::fflush(stdout);
+    IceFreeListenObjs(count, listening);
     return session.registered && session.closed ? 0 : 1;
 }
