@@ -32,9 +32,6 @@ TApplication::TApplication(const char* programName)
     QApplication::setQuitOnLastWindowClosed(false);  // only Terminate ends the loop
     ListenForEndOfSession();
     new IdleCaret(this);
-    // Now that the application is up, the system's locale service can be asked and listened to.
-    new LocaleChangeListener(this);
-    ReadFormatSettings();
 }
 
 TApplication::~TApplication()
@@ -136,6 +133,8 @@ bool TApplication::eventFilter(QObject* watched, QEvent* event)
         startupEnd_ = connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
             disconnect(startupEnd_);
             StartupHasEnded();
+            // The system bus is joined only now, so that the window shows without waiting for it.
+            new LocaleChangeListener(this);
         });
     }
     if (event->type() == QEvent::Close && watched == mainForm_.get()) {

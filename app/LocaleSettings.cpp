@@ -6,6 +6,7 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <QFile>
 #include <QRegularExpression>
@@ -19,18 +20,21 @@ const QString PropertiesInterface = QStringLiteral("org.freedesktop.DBus.Propert
 // A locale service that does not answer must not hold up the start or a count for long.
 constexpr int LocaleServiceTimeoutMs = 2000;
 
-// The Locale property of the system's locale service; nothing when it cannot be asked.
-QStringList LocaleServiceAssignments()
+// The call for the Locale property of the system's locale service. It never starts the service:
+// one that is not running would read its locale from the very files read here without it, and
+// starting it would hold the program up.
+QDBusMessage LocaleServiceCall()
 {
-    if (QCoreApplication::instance() == nullptr)
-        return {};
-    QDBusConnection bus = QDBusConnection::systemBus();
-    if (!bus.isConnected())
-        return {};
     QDBusMessage call = QDBusMessage::createMethodCall(LocaleService, LocalePath, PropertiesInterface,
                                                        QStringLiteral("Get"));
     call << LocaleService << QStringLiteral("Locale");
-    const QDBusMessage reply = bus.call(call, QDBus::Block, LocaleServiceTimeoutMs);
+    call.setAutoStartService(false);
+    return call;
+}
+
+// The assignments in the service's answer; nothing for an error or an answer of another shape.
+QStringList AssignmentsFromReply(const QDBusMessage& reply)
+{
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return {};
     const QVariant value = reply.arguments().constFirst().value<QDBusVariant>().variant();
@@ -43,6 +47,17 @@ QStringList LocaleServiceAssignments()
         return list;
     }
     return value.metaType() == QMetaType::fromType<QStringList>() ? value.toStringList() : QStringList();
+}
+
+// The Locale property of the system's locale service; nothing when it cannot be asked.
+QStringList LocaleServiceAssignments()
+{
+    if (QCoreApplication::instance() == nullptr)
+        return {};
+    QDBusConnection bus = QDBusConnection::systemBus();
+    if (!bus.isConnected())
+        return {};
+    return AssignmentsFromReply(bus.call(LocaleServiceCall(), QDBus::Block, LocaleServiceTimeoutMs));
 }
 
 QStringList EnvironmentAssignments()
@@ -124,6 +139,15 @@ LocaleChangeListener::LocaleChangeListener(QObject* parent) : QObject(parent)
     // QtDBus binds bus signals to slots by their signature only.
     bus.connect(LocaleService, LocalePath, PropertiesInterface, QStringLiteral("PropertiesChanged"), this,
                 SLOT(OnPropertiesChanged()));
+    // The files have given the separator already; a running service that says otherwise wins
+    // when its answer comes, without the program waiting for it.
+    auto* answer = new QDBusPendingCallWatcher(bus.asyncCall(LocaleServiceCall(), LocaleServiceTimeoutMs), this);
+    connect(answer, &QDBusPendingCallWatcher::finished, this, [answer] {
+        const QString name = NumericLocaleName(AssignmentsFromReply(answer->reply()));
+        if (!name.isEmpty())
+            DecimalSeparator = DecimalSeparatorOf(QLocale(name));
+        answer->deleteLater();
+    });
 }
 
 void LocaleChangeListener::OnPropertiesChanged()

@@ -31,8 +31,9 @@ QString MachineLocaleName(const LocaleSources& sources = {});
 // Fills DecimalSeparator from the machine's locale.
 void ReadFormatSettings(const LocaleSources& sources = {});
 
-// Reads the format settings again each time the system's locale service announces a change of
-// the machine's locale. Without a system bus it does nothing, and says nothing.
+// Asks the system's locale service for the machine's locale once, without waiting for its
+// answer, and reads the format settings again each time the service announces a change of the
+// machine's locale. Without a system bus it does nothing, and says nothing.
 class LocaleChangeListener : public QObject {
     Q_OBJECT
 public:
