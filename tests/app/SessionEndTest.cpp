@@ -23,6 +23,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -199,7 +200,12 @@ TEST(SessionEndDeathTest, TheSessionManagersDieEndsThroughTheShutdown)
         const pid_t server = StartXServer();
         if (server < 0)
             std::_Exit(3);
-        const Helper manager = Start({SESSION_MANAGER_TOOL, "20"});
+        std::vector<std::string> command;
+        std::istringstream emulator(SESSION_MANAGER_EMULATOR);
+        for (std::string word; emulator >> word;)
+            command.push_back(word);
+        command.insert(command.end(), {SESSION_MANAGER_TOOL, "20"});
+        const Helper manager = Start(command);
         const std::string address = ReadFrom(manager);
         if (address.rfind("SESSION_MANAGER=", 0) != 0)
             std::_Exit(4);
