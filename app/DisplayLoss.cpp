@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <mutex>
 #include <utility>
 
 #include <poll.h>
@@ -16,18 +17,20 @@
 
 namespace {
 
-std::function<void()> shutDownNow;
-std::atomic<bool> ending{false};
-bool shuttingDown = false;  // on the main thread
+std::function<void()> shutDownNow;  // set and run on the main thread only
+std::atomic<bool> watching{false};
+std::atomic<bool> shuttingDown{false};
 QtMessageHandler earlierHandler = nullptr;
 // A connection of the program's own to the Wayland compositor: the toolkit does not hand out
-// its own, and the compositor's going breaks both.
+// its own, and the compositor's going breaks both. The toolkit may warn on several threads.
 wl_display* compositorProbe = nullptr;
+std::mutex probing;
 
 // Asks the compositor for a round trip, waiting at most a second for its answer, so that a
 // compositor that merely stalls is not taken for one that has gone.
 bool CompositorGone()
 {
+    const std::lock_guard<std::mutex> lock(probing);
     if (compositorProbe == nullptr)
         return false;
     if (wl_display_get_error(compositorProbe) != 0)
@@ -45,7 +48,7 @@ bool CompositorGone()
 
 [[noreturn]] void EndSessionNow()
 {
-    shuttingDown = true;
+    shuttingDown.store(true);
     if (shutDownNow)
         std::exchange(shutDownNow, nullptr)();
     std::fflush(nullptr);
@@ -56,9 +59,8 @@ bool CompositorGone()
 void OnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     // The toolkit says that its connection broke just before it ends the process itself.
-    if (type != QtDebugMsg && type != QtInfoMsg && !shuttingDown && (shutDownNow || ending.load()) &&
+    if (type != QtDebugMsg && type != QtInfoMsg && !shuttingDown.load() && watching.load() &&
         DisplayConnectionBroken()) {
-        ending.store(true);
         if (QThread::currentThread() == QCoreApplication::instance()->thread())
             EndSessionNow();
         // Found on one of the toolkit's own threads: the shutdown belongs to the main thread,
@@ -67,9 +69,8 @@ void OnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const Q
         for (;;)
             ::pause();
     }
-    if (shuttingDown) {
+    if (shuttingDown.load())
         return;  // what the toolkit finds wrong with the display while the shutdown runs
-    }
     if (earlierHandler != nullptr)
         earlierHandler(type, context, message);
 }
@@ -89,12 +90,15 @@ DisplayLossWatch::DisplayLossWatch(std::function<void()> shutDown)
         compositorProbe = wl_display_connect(nullptr);
     shutDownNow = std::move(shutDown);
     earlierHandler = qInstallMessageHandler(OnToolkitMessage);
+    watching.store(true);
 }
 
 DisplayLossWatch::~DisplayLossWatch()
 {
+    watching.store(false);
     qInstallMessageHandler(earlierHandler);
     shutDownNow = nullptr;
+    const std::lock_guard<std::mutex> lock(probing);
     if (compositorProbe != nullptr)
         wl_display_disconnect(std::exchange(compositorProbe, nullptr));
 }
