@@ -153,6 +153,10 @@ int main(int argc, char** argv)
 {
     const auto allowed = std::chrono::seconds(argc > 1 ? std::atoi(argv[1]) : 30);
     how = argc > 2 ? argv[2] : "";
+    // A client that goes while the manager still writes to it is the client's affair: it must
+    // neither kill the manager (SIGPIPE) nor end it through the library's own error handler.
+    std::signal(SIGPIPE, SIG_IGN);
+    IceSetIOErrorHandler([](IceConn) {});
     if (how == "on-signal") {
         logOffAsked = false;
         std::signal(SIGUSR1, [](int) { logOffAsked = true; });
