@@ -24,7 +24,13 @@ struct sigaction previousAction {};
 int FaultOf(const void* signalContext)
 {
     const auto* context = static_cast<const ucontext_t*>(signalContext);
-    const unsigned status = context->uc_mcontext.fpregs != nullptr ? context->uc_mcontext.fpregs->swd : 0u;
+    const auto* unit = context->uc_mcontext.fpregs;
+    // The saved status word: "swd" in the 64-bit signal context, "sw" in the 32-bit one.
+#if defined(__x86_64__)
+    const unsigned status = unit != nullptr ? unsigned(unit->swd) : 0u;
+#else
+    const unsigned status = unit != nullptr ? unsigned(unit->sw) : 0u;
+#endif
     if ((status & 0x08) != 0)
         return OverflowFault;
     if ((status & 0x04) != 0)
