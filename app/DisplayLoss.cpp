@@ -46,6 +46,15 @@ bool CompositorGone()
     return gone;
 }
 
+// Whether the connection to the display the application runs on is broken: false on a
+// platform without one, such as offscreen.
+bool DisplayConnectionBroken()
+{
+    if (xcb_connection_t* x11 = X11Connection())
+        return xcb_connection_has_error(x11) != 0;
+    return CompositorGone();
+}
+
 [[noreturn]] void EndSessionNow()
 {
     shuttingDown.store(true);
@@ -76,13 +85,6 @@ void OnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const Q
 }
 
 }  // namespace
-
-bool DisplayConnectionBroken()
-{
-    if (xcb_connection_t* x11 = X11Connection())
-        return xcb_connection_has_error(x11) != 0;
-    return CompositorGone();
-}
 
 DisplayLossWatch::DisplayLossWatch(std::function<void()> shutDown)
 {

@@ -13,7 +13,3 @@ public:
     DisplayLossWatch(const DisplayLossWatch&) = delete;
     DisplayLossWatch& operator=(const DisplayLossWatch&) = delete;
 };
-
-// Whether the connection to the display the application runs on is broken: false on a
-// platform without one, such as offscreen.
-bool DisplayConnectionBroken();

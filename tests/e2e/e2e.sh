@@ -11,10 +11,14 @@ export XCURSOR_SIZE=32
 . "$(dirname "$0")/../support/driver.sh"
 begin_session
 
+# Where the window's client area starts on the screen: "X Y".
+window_origin() {
+  xwininfo -id "$window" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x, y}'
+}
 # The colour at a point of the window's client area, on a screenshot taken now.
 pixel_now() {
   local ox oy
-  read -r ox oy < <(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x, y}')
+  read -r ox oy < <(window_origin)
   import -window root "$work/now.png"
   convert "$work/now.png" -format "%[hex:p{$((ox + $1)),$((oy + $2))}]" info: | cut -c1-6
 }
@@ -165,7 +169,7 @@ finish "exit code after the hostile input"
 # A dark desktop theme: the window keeps the light system colours that its own were chosen
 # against, so the buttons' black captions stay legible; the error box follows the desktop.
 start env QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=Adwaita:dark "$program"
-read -r x y < <(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x, y}')
+read -r x y < <(window_origin)
 import -window root "$work/dark.png"
 for row in "CONTEGGIA 190 128 85 17" "Esci 50 237 55 15"; do
   read -r name bx by bw bh <<<"$row"
@@ -199,7 +203,7 @@ finish "exit code with options on the command line"
 # shown in the empty input field; the next key press has it blink again.
 caret_pixels() {  # pixels of another colour than the field's green inside Edit1, now
   local ox oy
-  read -r ox oy < <(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x, y}')
+  read -r ox oy < <(window_origin)
   import -window root "$work/caret.png"
   convert "$work/caret.png" -crop "59x24+$((ox + 90))+$((oy + 132))" +repage -fill black +opaque '#00FF00' \
     -fill white -opaque '#00FF00' -negate -format '%[fx:int(mean * w * h + 0.5)]' info:
