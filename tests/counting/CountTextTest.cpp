@@ -24,6 +24,7 @@ std::string Narrow(const std::u16string& text)
 // Keeps the process-wide separator as each test found it.
 class CountTextTest : public testing::Test {
 protected:
+    void SetUp() override { SKIP_UNLESS_LONG_DOUBLE_HOLDS_EXTENDED(); }
     void TearDown() override { DecimalSeparator = u'.'; }
 };
 
@@ -62,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(Table, CountTextTable, testing::Values(
     TextCase{999999999999999999.0L, "1E18", "carry out of all nines"},
     TextCase{18446744073709551616.0L, "1.84467440737096E19", "2^64"},
     TextCase{1e100L, "1E100", "3-digit exponent"},
-    TextCase{1e4000L, "1E4000", "4-digit exponent"},
+    // Read at run time: beyond a plain double's range, where the whole table skips.
+    TextCase{std::strtold("1e4000", nullptr), "1E4000", "4-digit exponent"},
     TextCase{std::numeric_limits<long double>::max(), "1.18973149535723E4932", "longest text"},
     // A tie at the 19th digit rounds the 18th to even; digits 16 to 18 then decide the text.
     TextCase{1000000000000004995.0L, "1.00000000000001E18", "a tie at the 19th digit goes to even, lifting digits 16-18 to 500"},

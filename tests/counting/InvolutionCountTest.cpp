@@ -59,7 +59,10 @@ struct CountCase {
     const char* why;
 };
 
-class KnownCounts : public testing::TestWithParam<CountCase> {};
+class KnownCounts : public testing::TestWithParam<CountCase> {
+protected:
+    void SetUp() override { SKIP_UNLESS_LONG_DOUBLE_HOLDS_EXTENDED(); }
+};
 
 TEST_P(KnownCounts, GivesTheWholeNumber)
 {
@@ -88,7 +91,10 @@ struct RoutineCase {
     long double expected;
 };
 
-class Routines : public testing::TestWithParam<RoutineCase> {};
+class Routines : public testing::TestWithParam<RoutineCase> {
+protected:
+    void SetUp() override { SKIP_UNLESS_LONG_DOUBLE_HOLDS_EXTENDED(); }
+};
 
 TEST_P(Routines, GiveTheirValue)
 {
@@ -110,6 +116,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Routines, testing::Values(
 
 TEST(InvolutionCount, IsTheExactNumberUpTo35AndRoundedFrom36)
 {
+    SKIP_UNLESS_LONG_DOUBLE_HOLDS_EXTENDED();
     for (int n = 1; n <= 36; ++n) {
         SCOPED_TRACE(n);
         const std::string exactDigits = ExactInvolutions(n);
@@ -123,6 +130,7 @@ TEST(InvolutionCount, IsTheExactNumberUpTo35AndRoundedFrom36)
 
 TEST(InvolutionCount, MatchesTheSoftwareExtendedBitForBitUpTo1839)
 {
+    SKIP_UNLESS_LONG_DOUBLE_HOLDS_EXTENDED();
     for (std::int32_t n = 1; n <= 1839; ++n) {
         const std::optional<SoftExtended> reference = ReferenceCount(n);
         ASSERT_TRUE(reference.has_value()) << n;
