@@ -9,7 +9,10 @@ namespace bare {
 // the checked count is measured against.
 long double Factorial(int n)
 {
-    return n < 2 ? 1.0L : Factorial(n - 1) * static_cast<long double>(n);
+    long double r = 1.0L;
+    for (int k = 2; k <= n; ++k)
+        r = r * static_cast<long double>(k);
+    return r;
 }
 
 long double Binomial(int n, int k)

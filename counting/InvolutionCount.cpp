@@ -8,12 +8,14 @@ namespace {
 
 constexpr Extended One(1);
 
+// The recursion n! = (n - 1)! x n unrolled from its bottom: the same multiplications in the
+// same order, (((1 x 2) x 3) x ...) x n, without a call per factor.
 Extended FactorialOf(std::int32_t n)
 {
-    if (n < 2)
-        return One;
-    const Extended below = FactorialOf(n - 1);  // n is loaded after the call: nothing to keep across it
-    return below * Extended(n);
+    Extended r = One;
+    for (std::int32_t k = 2; k <= n; ++k)
+        r = r * Extended(k);
+    return r;
 }
 
 Extended BinomialOf(std::int32_t n, std::int32_t k)

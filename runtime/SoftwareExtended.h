@@ -70,11 +70,14 @@ public:
         return value;
     }
 
-    // The same for a normal number, whose significand is never 0.
-    static constexpr SoftwareExtended FromNormalParts(bool negative, std::int32_t exponent, std::uint64_t significand)
+    // The sign in bit 31 and the exponent plus ExponentBias below it, at least 1 for a normal
+    // number: the word in which the inline operations work on signs and exponents at once.
+    static constexpr std::uint32_t ExponentBias = 16383;
+    constexpr std::uint32_t SignAndBiasedExponent() const { return signAndExponent_; }
+    static constexpr SoftwareExtended FromSignAndBiasedExponent(std::uint32_t word, std::uint64_t significand)
     {
         SoftwareExtended value;
-        value.signAndExponent_ = Pack(negative, exponent);
+        value.signAndExponent_ = word;
         value.significand_ = significand;
         return value;
     }
@@ -100,7 +103,7 @@ public:
 private:
     // The sign in the top bit, the exponent plus Bias (at least 1) below it: one word, so that
     // a value travels in two registers with nothing to unpack but a mask.
-    static constexpr std::int32_t Bias = 16383;
+    static constexpr std::int32_t Bias = ExponentBias;
     static constexpr std::uint32_t Pack(bool negative, std::int32_t exponent)
     {
         return (negative ? 0x80000000u : 0u) | static_cast<std::uint32_t>(exponent + Bias);
@@ -115,27 +118,25 @@ private:
 // normal operands and a normal result, inline.
 namespace software_extended {
 
-SoftwareExtended Add(SoftwareExtended a, SoftwareExtended b, bool bNegative);
-SoftwareExtended Multiply(SoftwareExtended a, SoftwareExtended b);
-SoftwareExtended Divide(SoftwareExtended a, SoftwareExtended b);
+// Marked cold so that the compiler keeps the inline cases' values in registers and their
+// code in line, not what a call out needs.
+[[gnu::cold]] SoftwareExtended Add(SoftwareExtended a, SoftwareExtended b, bool bNegative);
+[[gnu::cold]] SoftwareExtended Multiply(SoftwareExtended a, SoftwareExtended b);
+[[gnu::cold]] SoftwareExtended Divide(SoftwareExtended a, SoftwareExtended b);
 
 inline constexpr std::uint64_t IntegerBit = std::uint64_t{1} << 63;
 
-// significand:rest x 2^(exponent - 63), rest the bits below the significand's last, rounded
-// to nearest even; nothing when the result leaves the normal range.
-inline bool RoundNormal(bool negative, std::int32_t exponent, std::uint64_t significand, std::uint64_t rest,
-                        SoftwareExtended& result)
+// significand:rest with the sign and biased exponent of `word` (as SignAndBiasedExponent), rest
+// the bits below the significand's last, rounded to nearest even; nothing when the rounding
+// carries out of the significand (left to the general case) or the result leaves the normal
+// range, as a word whose exponent field went below 1 or above 2 x bias shows.
+inline bool RoundNormal(std::uint32_t word, std::uint64_t significand, std::uint64_t rest, SoftwareExtended& result)
 {
-    if ((rest & IntegerBit) != 0 && ((rest << 1) != 0 || (significand & 1) != 0)) {
-        if (++significand == 0) {
-            significand = IntegerBit;
-            ++exponent;
-        }
-    }
-    constexpr auto Span = static_cast<std::uint32_t>(SoftwareExtended::MaxExponent - SoftwareExtended::MinExponent);
-    if (static_cast<std::uint32_t>(exponent - SoftwareExtended::MinExponent) > Span)
+    if ((rest & IntegerBit) != 0 && ((rest << 1) != 0 || (significand & 1) != 0))
+        ++significand;
+    if (significand == 0 || (word & 0x7FFFFFFFu) - 1 >= 2 * SoftwareExtended::ExponentBias)
         return false;
-    result = SoftwareExtended::FromNormalParts(negative, exponent, significand);
+    result = SoftwareExtended::FromSignAndBiasedExponent(word, significand);
     return true;
 }
 
@@ -144,7 +145,8 @@ inline bool RoundNormal(bool negative, std::int32_t exponent, std::uint64_t sign
 // all of b's bits fit below a's in 128 bits and at most one bit is lost at the top.
 inline bool AddNear(SoftwareExtended a, SoftwareExtended b, bool bNegative, SoftwareExtended& result)
 {
-    const int apart = a.Exponent() - b.Exponent();
+    std::uint32_t word = a.SignAndBiasedExponent();  // the result's sign is a's
+    const std::uint32_t apart = (word & 0x7FFFFFFFu) - (b.SignAndBiasedExponent() & 0x7FFFFFFFu);
     const bool subtract = a.Negative() != bNegative;
     if (apart > 63 || (subtract && apart < 2))
         return false;
@@ -153,19 +155,17 @@ inline bool AddNear(SoftwareExtended a, SoftwareExtended b, bool bNegative, Soft
     if (!subtract) {
         const std::uint64_t sum = a.Significand() + high;
         if (sum < high)  // carried into a 65th bit
-            return RoundNormal(a.Negative(), a.Exponent() + 1, (sum >> 1) | IntegerBit,
-                               (sum << 63) | (low >> 1) | (low & 1), result);
-        return RoundNormal(a.Negative(), a.Exponent(), sum, low, result);
+            return RoundNormal(word + 1, (sum >> 1) | IntegerBit, (sum << 63) | (low >> 1) | (low & 1), result);
+        return RoundNormal(word, sum, low, result);
     }
     std::uint64_t difference = a.Significand() - high - (low != 0 ? 1 : 0);
     std::uint64_t rest = std::uint64_t{0} - low;
-    std::int32_t exponent = a.Exponent();
     if ((difference & IntegerBit) == 0) {  // one bit lost at the top: at most one, as b < a/2
         difference = (difference << 1) | (rest >> 63);
         rest <<= 1;
-        --exponent;
+        --word;
     }
-    return RoundNormal(a.Negative(), exponent, difference, rest, result);
+    return RoundNormal(word, difference, rest, result);
 }
 
 inline bool BothNormal(SoftwareExtended a, SoftwareExtended b)
@@ -201,13 +201,16 @@ inline SoftwareExtended operator*(SoftwareExtended a, SoftwareExtended b)
 {
     if (software_extended::BothNormal(a, b)) {
         const wide::U128 product = wide::Multiply(a.Significand(), b.Significand());
-        // The product's top bit is bit 127 or 126: shifted up by one in the second case.
-        const auto shift = static_cast<int>(1 - (product.hi >> 63));
-        const std::uint64_t significand = (product.hi << shift) | ((product.lo >> 63) & static_cast<std::uint64_t>(shift));
-        const std::uint64_t rest = product.lo << shift;
+        // The product's top bit is bit 127 or 126: moved up by one in the second case.
+        const std::uint64_t top = product.hi >> 63;
+        const std::uint64_t significand = top != 0 ? product.hi : (product.hi << 1) | (product.lo >> 63);
+        const std::uint64_t rest = top != 0 ? product.lo : product.lo << 1;
+        // Signs and exponents in one addition: the sign bits add to their exclusive or in bit
+        // 31, the biased exponents to ea + eb + 2 x bias, which stays below it.
+        const std::uint32_t word = a.SignAndBiasedExponent() + b.SignAndBiasedExponent() -
+                                   SoftwareExtended::ExponentBias + static_cast<std::uint32_t>(top);
         SoftwareExtended result;
-        if (software_extended::RoundNormal(a.Negative() != b.Negative(), a.Exponent() + b.Exponent() + 1 - shift,
-                                           significand, rest, result))
+        if (software_extended::RoundNormal(word, significand, rest, result))
             return result;
     }
     return software_extended::Multiply(a, b);
@@ -217,9 +220,11 @@ inline SoftwareExtended operator/(SoftwareExtended a, SoftwareExtended b)
 {
     // By a power of two only the exponent changes.
     if (b.Significand() == software_extended::IntegerBit && (a.Significand() & software_extended::IntegerBit) != 0) {
-        const std::int32_t exponent = a.Exponent() - b.Exponent();
-        if (exponent >= SoftwareExtended::MinExponent && exponent <= SoftwareExtended::MaxExponent)
-            return SoftwareExtended::FromNormalParts(a.Negative() != b.Negative(), exponent, a.Significand());
+        // Signs and exponents in one subtraction, as in the product.
+        const std::uint32_t word =
+            a.SignAndBiasedExponent() - b.SignAndBiasedExponent() + SoftwareExtended::ExponentBias;
+        if ((word & 0x7FFFFFFFu) - 1 < 2 * SoftwareExtended::ExponentBias)
+            return SoftwareExtended::FromSignAndBiasedExponent(word, a.Significand());
     }
     return software_extended::Divide(a, b);
 }
