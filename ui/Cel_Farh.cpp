@@ -3,9 +3,11 @@
 #include "counting/CountText.h"
 #include "counting/InvolutionCount.h"
 #include "runtime/Conversions.h"
+#include "ui/AccessibleEdit.h"
 #include "ui/FormOwner.h"
 #include "ui/OuterGeometry.h"
 #include "ui/Pointers.h"
+#include "ui/ResultAnnouncement.h"
 
 #include <QFont>
 #include <QPalette>
@@ -43,6 +45,8 @@ QPalette ClassicPalette()
 
 TForm1::TForm1(FormOwner& owner, QWidget* parent) : QWidget(parent), owner_(owner)
 {
+    UseAccessibleEdits();
+    UseResultAnnouncements();
     setupUi(this);
     for (QWidget* control : std::initializer_list<QWidget*>{Label4, Label5, Label2, Label3, Label6, Edit1, Edit3})
         SetPixelFont(control, 19, true);
@@ -55,6 +59,7 @@ TForm1::TForm1(FormOwner& owner, QWidget* parent) : QWidget(parent), owner_(owne
     ClientArea->horizontalScrollBar()->setSingleStep(ScrollStep);
     ClientArea->verticalScrollBar()->setSingleStep(ScrollStep);
     KeepOuterGeometry(this, OuterFrame);
+    new ResultAnnouncement(Edit3, this);  // a child of the form, which owns it
 
     connect(Button1, &QPushButton::clicked, this, [this] { Dispatch([this] { Button1Click(Button1); }); });
     connect(Button2, &QPushButton::clicked, this, [this] { Dispatch([this] { Button2Click(Button2); }); });

@@ -58,6 +58,8 @@ private slots:
     void exitPointerIsTheColumnResizeShape();
     void screenReadersFindEveryControl_data();
     void screenReadersFindEveryControl();
+    void screenReadersReadAFieldsTextAsOneRun();
+    void screenReadersHearACountWithoutTheFocusMoving();
 
 private:
     void Press(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton); }
@@ -356,7 +358,7 @@ void MainWindowTest::screenReadersFindEveryControl_data()
         QTest::newRow(control) << QString::fromLatin1(control) << int(role) << name;
     };
     row("Edit1", QAccessible::EditableText, QStringLiteral("N="));
-    row("Edit3", QAccessible::EditableText, QStringLiteral("N\u00B0 Zizovuzazar ="));
+    row("Edit3", QAccessible::EditableText, QStringLiteral("Numero di Zizovuzazar"));
     row("Button1", QAccessible::Button, QStringLiteral("CONTEGGIA"));
     row("Button2", QAccessible::Button, QStringLiteral("Esci"));
     row("Label4", QAccessible::StaticText, QStringLiteral("Quindelmar"));
@@ -374,6 +376,62 @@ void MainWindowTest::screenReadersFindEveryControl()
     QVERIFY(accessible != nullptr);
     QCOMPARE(int(accessible->role()), role);
     QCOMPARE(accessible->text(QAccessible::Name), name);
+}
+
+// A screen reader builds the spoken line from the text's attribute runs: one run over the
+// whole text, from any offset in it, or the reader drops characters.
+void MainWindowTest::screenReadersReadAFieldsTextAsOneRun()
+{
+    form_->Edit1->setText(QStringLiteral("10"));
+    Press(form_->Button1);
+    for (QLineEdit* field : {form_->Edit1, form_->Edit3}) {
+        QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(field)->textInterface();
+        QVERIFY(text != nullptr);
+        const int count = text->characterCount();
+        QCOMPARE(text->text(0, count), field->text());
+        for (int offset = 0; offset <= count; ++offset) {
+            int start = -2, end = -2;
+            text->attributes(offset, &start, &end);
+            QCOMPARE(start, 0);
+            QCOMPARE(end, count);
+        }
+        QCOMPARE(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Value), field->text());
+    }
+}
+
+// With the focus on the count button, each count shows a notification for screen readers,
+// named after the result field and holding the count, which the next change of the input
+// hides, and which a failed count does not show; the focus stays, and nothing of it takes
+// room, the focus or a click.
+void MainWindowTest::screenReadersHearACountWithoutTheFocusMoving()
+{
+    QWidget* notification = form_->findChild<QWidget*>(QStringLiteral("ResultAnnouncement"));
+    QVERIFY(notification != nullptr);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(notification);
+    QCOMPARE(int(accessible->role()), int(QAccessible::Notification));
+    QVERIFY(notification->isHidden());  // nothing to tell at the start, with the result empty
+    QCOMPARE(notification->size(), QSize(0, 0));
+    QCOMPARE(notification->focusPolicy(), Qt::NoFocus);
+    QVERIFY(notification->testAttribute(Qt::WA_TransparentForMouseEvents));
+
+    form_->Button1->setFocus();
+    form_->Edit1->setText(QStringLiteral("10"));
+    QTest::keyClick(form_->Button1, Qt::Key_Space);
+    QVERIFY(!notification->isHidden());
+    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Numero di Zizovuzazar = 9496"));
+    QCOMPARE(QApplication::focusWidget(), form_->Button1);
+    QCOMPARE(int(QAccessible::queryAccessibleInterface(form_->Edit3)->role()), int(QAccessible::EditableText));
+
+    form_->Edit1->setText(QStringLiteral("5"));
+    QVERIFY(notification->isHidden());
+    QTest::keyClick(form_->Button1, Qt::Key_Space);
+    QCOMPARE(QAccessible::queryAccessibleInterface(notification)->text(QAccessible::Name),
+             QStringLiteral("Numero di Zizovuzazar = 26"));
+
+    form_->Edit1->setText(QStringLiteral("abc"));
+    QTest::keyClick(form_->Button1, Qt::Key_Space);
+    QCOMPARE(owner_.reports.size(), 1);
+    QVERIFY(notification->isHidden());
 }
 
 QTEST_MAIN(MainWindowTest)

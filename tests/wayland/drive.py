@@ -50,7 +50,7 @@ def press(button):
 
 app = wait_for("application", lambda: application(sys.argv[1]))
 edit1 = wait_for("input field", lambda: control(app, ("text",), "N="))
-edit3 = control(app, ("text",), "N° Zizovuzazar =")
+edit3 = control(app, ("text",), "Numero di Zizovuzazar")
 count = control(app, ("push button",), "CONTEGGIA")
 
 edit1.queryEditableText().setTextContents("abc")
