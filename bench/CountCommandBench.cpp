@@ -16,13 +16,14 @@ public:
     void HandleException(const std::exception_ptr& error) override { std::rethrow_exception(error); }
 };
 
-// The whole count command, from the click to the text in Edit3, against the bare count.
+// The whole count command for N, from the click to the text in Edit3, against the bare count;
+// at N = 10 the window's own part of it dominates.
 void CountCommand(benchmark::State& state)
 {
     NoOwner owner;
     TForm1 form(owner);
     form.show();
-    form.Edit1->setText(QStringLiteral("1839"));
+    form.Edit1->setText(QString::number(state.range(0)));
     for (auto _ : state) {
         form.Button1->click();
         benchmark::DoNotOptimize(form.Edit3->text());
@@ -38,7 +39,7 @@ void CountAlone(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(CountAlone)->Unit(benchmark::kMillisecond);
-BENCHMARK(CountCommand)->Unit(benchmark::kMillisecond);
+BENCHMARK(CountCommand)->Arg(10)->Arg(1839)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -239,6 +239,9 @@ count "x"
 check "title of a renamed copy" "$(box_text Zizo "'x' is not a valid integer value.")" "$(error_box Zizo)"
 kill -HUP "$pid"
 finish "exit code after SIGHUP"
+# Without an accessibility bus, as on every desktop above, the parts for screen readers say
+# nothing either.
+check "nothing said by any run so far" "" "$(grep -v '^QStandardPaths: XDG_RUNTIME_DIR' "$work/program.log")"
 
 # The end of a session: the X server goes from under the program, or a session manager asks it
 # to save itself for a log-off and then to die. Each ends through the shutdown with exit code

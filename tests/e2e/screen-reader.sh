@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# The window worked with a real screen reader, as a blind user works it: Orca on the
+# accessibility bus of a session of the test's own, the real program in Xvfb with openbox,
+# real key presses, and what Orca says read back from its debug output ("SPEECH OUTPUT").
+# A count made from the keyboard is spoken with the focus left where it was; the whole window
+# read right after it includes the result; each field is read whole; an error speaks its box.
+# Usage: screen-reader.sh PROGRAM
+set -uo pipefail
+program=$1
+here=$(cd "$(dirname "$0")" && pwd)
+[ -n "${SCREEN_READER_IN_SESSION:-}" ] || exec env SCREEN_READER_IN_SESSION=1 dbus-run-session -- "$0" "$@"
+
+. "$here/../support/xserver.sh"
+. "$here/../support/driver.sh"
+begin_session
+# A home and runtime folder of its own: Orca keeps its settings and its one-instance lock there.
+export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
+mkdir -p "$HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
+/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+bus_pid=$!
+speech=$work/orca.log
+# Orca buffers its debug file unless that file is a terminal: it writes to a pseudo-terminal
+# of its own, whose output script(1) copies to the log as it comes.
+script -q -f -c "orca --debug-file=/dev/stdout" "$speech" >/dev/null 2>&1 &
+orca_pid=$!
+trap 'kill "$pid" 2>/dev/null; pkill -P "$orca_pid" 2>/dev/null; kill "$orca_pid" "$bus_pid" 2>/dev/null;
+      stop_xserver; rm -rf "$work"' EXIT
+# Orca's logged utterances as the text spoken, without the quotes and voice after it.
+utterances() { sed -E "s/\r$//; s/.*SPEECH OUTPUT: //; s/(\{'established'.*\}|None)$//; s/^'(.*)'$/\1/"; }
+# Adds to $heard what Orca has said since the last call, one utterance a line.
+spoken=0
+heard=""
+said() {
+  local all count
+  all=$(grep -a "SPEECH OUTPUT: " "$speech" 2>/dev/null | utterances)
+  count=0
+  [ -z "$all" ] || count=$(wc -l <<<"$all")
+  if [ "$count" -gt "$spoken" ]; then
+    heard+=$(tail -n +"$((spoken + 1))" <<<"$all")$'\n'
+    spoken=$count
+  fi
+}
+# Collects what Orca says until it says a line matching the extended regular expression
+# PATTERN in full, or SECONDS (20) pass: Orca takes its time on a busy machine, and a fixed
+# pause would read its speech too early. What it says right after is collected too.
+hear() {
+  heard=""
+  for _ in $(seq $((${2:-20} * 5))); do
+    said
+    grep -qxE "$1" <<<"$heard" && break
+    sleep 0.2
+  done
+  sleep 0.5
+  said
+}
+# heard_line PATTERN: "yes" when a line of what was heard matches PATTERN in full.
+heard_line() { grep -qxE "$1" <<<"$heard" && echo yes || echo "no: $heard"; }
+
+hear "Screen reader on\." 60
+check "Orca started" "yes" "$(heard_line "Screen reader on\.")"
+
+start "$program"
+hear "N= text\."
+xdotool type --delay 80 "10"
+hear "0 "
+
+xdotool key --delay 80 Tab space
+hear "notification .*"
+check "the count is spoken with the focus on CONTEGGIA" "yes" "$(heard_line "notification Numero di Zizovuzazar = 9496\.")"
+
+xdotool key --delay 80 KP_Add KP_Add  # read the whole window (flat review)
+hear "Esci"
+check "reading the window includes the result" "yes" "$(heard_line "N° Zizovuzazar = 9496")"
+
+# Each field read whole, whichever order the reader takes the focus and the selection in.
+xdotool key --delay 80 Tab Tab
+hear "9496 selected\."
+check "the result field is read whole" "yes" \
+  "$(grep -qxE "949( selected\.)?" <<<"$heard" && echo "no: $heard" || heard_line "9496 selected\.")"
+check "the result field is named as it speaks well" "yes" "$(heard_line "Numero di Zizovuzazar text\.")"
+xdotool key Tab
+hear "10 selected\."
+check "the input field is read whole" "yes" \
+  "$(grep -qxE "1( selected\.)?" <<<"$heard" && echo "no: $heard" || heard_line "10 selected\.")"
+
+xdotool type --delay 80 "abc"
+hear "c "
+xdotool key --delay 80 Tab space
+hear "OK push button\."
+check "an error speaks its box" "yes" "$(heard_line "'abc' is not a valid integer value\.")"
+check "a failed count announces no result" "no" "$(grep -q "notification" <<<"$heard" && echo yes || echo no)"
+xdotool key Escape
+hear "CONTEGGIA push button\."
+check "the focus goes back to CONTEGGIA" "yes" "$(heard_line "CONTEGGIA push button\.")"
+
+xdotool key Tab space  # Esci
+finish "exit code after Esci"
+if [ "$failures" -ne 0 ]; then
+  echo "Orca said:"
+  grep -a "SPEECH OUTPUT: " "$speech" | utterances | sed 's/^/  /'
+fi
+summary
