@@ -164,19 +164,23 @@ void AccessibleEdit::replaceText(int startOffset, int endOffset, const QString& 
 
 namespace {
 
-QAccessibleInterface* EditFactory(const QString& className, QObject* object)
+QAccessibleInterface* Factory(const QString& className, QObject* object)
 {
-    if (className == QLatin1String("TEdit") && object != nullptr && object->isWidgetType())
+    if (object == nullptr || !object->isWidgetType())
+        return nullptr;
+    if (className == QLatin1String("TEdit"))
         return new AccessibleEdit(static_cast<QLineEdit*>(object));
+    if (className == QLatin1String("ResultAnnouncement"))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
     return nullptr;
 }
 
 }  // namespace
 
-void UseAccessibleEdits()
+void UseAccessibleInterfaces()
 {
     static const bool installed = [] {
-        QAccessible::installFactory(EditFactory);
+        QAccessible::installFactory(Factory);
         return true;
     }();
     (void)installed;

@@ -44,8 +44,9 @@ private:
     QLineEdit* Edit() const;
 };
 
-// Gives every edit field of the program (class TEdit) the interface above; once per process.
-void UseAccessibleEdits();
+// Gives every edit field of the program (class TEdit) the interface above, and the result's
+// announcement (class ResultAnnouncement) the role of a notification; once per process.
+void UseAccessibleInterfaces();
 
 // A field that a screen reader knows from when it was last hidden must be met afresh when it
 // shows again: the reader keeps the states it read while the field was hidden and updates

@@ -45,8 +45,7 @@ QPalette ClassicPalette()
 
 TForm1::TForm1(FormOwner& owner, QWidget* parent) : QWidget(parent), owner_(owner)
 {
-    UseAccessibleEdits();
-    UseResultAnnouncements();
+    UseAccessibleInterfaces();
     setupUi(this);
     for (QWidget* control : std::initializer_list<QWidget*>{Label4, Label5, Label2, Label3, Label6, Edit1, Edit3})
         SetPixelFont(control, 19, true);

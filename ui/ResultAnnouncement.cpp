@@ -2,7 +2,6 @@
 
 #include "ui/AccessibleEdit.h"
 
-#include <QAccessibleWidget>
 #include <QEvent>
 #include <QLineEdit>
 
@@ -32,24 +31,4 @@ bool ResultAnnouncement::eventFilter(QObject* watched, QEvent* event)
         show();
     }
     return false;
-}
-
-namespace {
-
-QAccessibleInterface* AnnouncementFactory(const QString& className, QObject* object)
-{
-    if (className == QLatin1String("ResultAnnouncement") && object != nullptr && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
-    return nullptr;
-}
-
-}  // namespace
-
-void UseResultAnnouncements()
-{
-    static const bool installed = [] {
-        QAccessible::installFactory(AnnouncementFactory);
-        return true;
-    }();
-    (void)installed;
 }

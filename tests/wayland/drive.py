@@ -50,7 +50,6 @@ def press(button):
 
 app = wait_for("application", lambda: application(sys.argv[1]))
 edit1 = wait_for("input field", lambda: control(app, ("text",), "N="))
-edit3 = control(app, ("text",), "Numero di Zizovuzazar")
 count = control(app, ("push button",), "CONTEGGIA")
 
 edit1.queryEditableText().setTextContents("abc")
@@ -64,5 +63,8 @@ wait_for("error box closed", lambda: None if control(app, ("alert", "dialog")) e
 edit1.queryEditableText().setTextContents("5")
 press(count)
 time.sleep(0.3)
+# Looked up again, as a reader does on the news of a new child: the result field's accessible
+# object is a new one each time the field shows again.
+edit3 = control(app, ("text",), "Numero di Zizovuzazar")
 print(f"count of 5: {text_of(edit3)}", flush=True)
 press(control(app, ("push button",), "Esci"))

@@ -79,7 +79,7 @@ wait "$weston_pid" 2>/dev/null
 weston_pid=""
 
 if [ "$failures" -ne 0 ]; then
-  echo "Driver and program output:"; echo "$out"; tail -20 "$work/driven.log" "$work/weston.log"
+  echo "Driver and program output:"; echo "$out"; tail -n 20 "$work/driven.log" "$work/weston.log"
 fi
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]
