@@ -39,7 +39,7 @@ void CountAlone(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(CountAlone)->Unit(benchmark::kMillisecond);
-BENCHMARK(CountCommand)->Arg(10)->Arg(1839)->Unit(benchmark::kMillisecond);
+BENCHMARK(CountCommand)->Arg(10)->Arg(1839)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {

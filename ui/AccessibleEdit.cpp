@@ -1,5 +1,7 @@
 #include "ui/AccessibleEdit.h"
 
+#include "ui/ResultAnnouncement.h"
+
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QWidget>
@@ -164,6 +166,32 @@ void AccessibleEdit::replaceText(int startOffset, int endOffset, const QString& 
 
 namespace {
 
+// The notification's name is what it says; it shows only while it announces, whatever its
+// widget, which never shows, would say of itself.
+class AccessibleAnnouncement : public QAccessibleWidget {
+public:
+    explicit AccessibleAnnouncement(ResultAnnouncement* announcement)
+        : QAccessibleWidget(announcement, QAccessible::Notification)
+    {
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        return kind == QAccessible::Name ? Announcement()->Text() : QAccessibleWidget::text(kind);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.invisible = !Announcement()->Announcing();
+        state.offscreen = false;
+        return state;
+    }
+
+private:
+    ResultAnnouncement* Announcement() const { return static_cast<ResultAnnouncement*>(widget()); }
+};
+
 QAccessibleInterface* Factory(const QString& className, QObject* object)
 {
     if (object == nullptr || !object->isWidgetType())
@@ -171,7 +199,7 @@ QAccessibleInterface* Factory(const QString& className, QObject* object)
     if (className == QLatin1String("TEdit"))
         return new AccessibleEdit(static_cast<QLineEdit*>(object));
     if (className == QLatin1String("ResultAnnouncement"))
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
+        return new AccessibleAnnouncement(static_cast<ResultAnnouncement*>(object));
     return nullptr;
 }
 

@@ -45,7 +45,7 @@ private:
 };
 
 // Gives every edit field of the program (class TEdit) the interface above, and the result's
-// announcement (class ResultAnnouncement) the role of a notification; once per process.
+// announcement (ResultAnnouncement) that of a notification; once per process.
 void UseAccessibleInterfaces();
 
 // A field that a screen reader knows from when it was last hidden must be met afresh when it

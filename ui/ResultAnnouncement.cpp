@@ -2,6 +2,7 @@
 
 #include "ui/AccessibleEdit.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QLineEdit>
 
@@ -15,20 +16,36 @@ ResultAnnouncement::ResultAnnouncement(QLineEdit* result, QWidget* parent) : QWi
     result_->installEventFilter(this);
 }
 
+QString ResultAnnouncement::Text() const
+{
+    return result_->accessibleName() + QStringLiteral(" = ") + result_->text();
+}
+
+void ResultAnnouncement::SetAnnouncing(bool announcing)
+{
+    if (announcing_ == announcing)
+        return;
+    announcing_ = announcing;
+    if (!QAccessible::isActive())
+        return;
+    // What the toolkit says of a widget that shows or hides, said of the notification alone.
+    QAccessibleEvent event(this, announcing ? QAccessible::ObjectShow : QAccessible::ObjectHide);
+    QAccessible::updateAccessibility(&event);
+}
+
 bool ResultAnnouncement::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != result_ || event->spontaneous())
         return false;
     if (event->type() == QEvent::Hide) {
         resultHidden_ = true;
-        hide();
+        SetAnnouncing(false);
     } else if (event->type() == QEvent::Show && resultHidden_) {
         // The field's show event comes before its accessible announcement: renewed here, the
         // field is announced under its new identity.
         resultHidden_ = false;
         RenewAccessibleObject(result_);
-        setAccessibleName(result_->accessibleName() + QStringLiteral(" = ") + result_->text());
-        show();
+        SetAnnouncing(true);
     }
     return false;
 }

@@ -6,9 +6,11 @@ class QLineEdit;
 
 // Tells a screen reader each count as it appears, without moving the focus: a sighted user
 // sees the result field appear, a blind one would hear nothing while the focus stays on the
-// count button. An object of no size that nothing draws, focuses or clicks, whose only face
-// is its accessible one (see UseAccessibleInterfaces): a notification that shows, holding the result field's name and its
-// new text, each time the field shows again after it was hidden; it hides with the field.
+// count button. Its only face is its accessible one (see UseAccessibleInterfaces): a
+// notification, holding the result field's name and its new text, that becomes showing each
+// time the field shows again after it was hidden, and stops showing with the field. As a
+// widget it never shows: of no size, it takes no room, focus or click, and costs a count
+// nothing to speak of where no screen reader listens.
 // It also renews the field's own accessible object as the field shows again (see
 // RenewAccessibleObject), so that the reader takes the field for visible.
 class ResultAnnouncement : public QWidget {
@@ -16,10 +18,17 @@ class ResultAnnouncement : public QWidget {
 public:
     ResultAnnouncement(QLineEdit* result, QWidget* parent);
 
+    // Whether the notification is showing, and what it says: the result field's name and text.
+    bool Announcing() const { return announcing_; }
+    QString Text() const;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void SetAnnouncing(bool announcing);
+
     QLineEdit* result_;
     bool resultHidden_ = false;
+    bool announcing_ = false;
 };

@@ -401,37 +401,41 @@ void MainWindowTest::screenReadersReadAFieldsTextAsOneRun()
 
 // With the focus on the count button, each count shows a notification for screen readers,
 // named after the result field and holding the count, which the next change of the input
-// hides, and which a failed count does not show; the focus stays, and nothing of it takes
-// room, the focus or a click.
+// hides, and which a failed count does not show; the focus stays. Its widget never shows.
 void MainWindowTest::screenReadersHearACountWithoutTheFocusMoving()
 {
     QWidget* notification = form_->findChild<QWidget*>(QStringLiteral("ResultAnnouncement"));
     QVERIFY(notification != nullptr);
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(notification);
     QCOMPARE(int(accessible->role()), int(QAccessible::Notification));
-    QVERIFY(notification->isHidden());  // nothing to tell at the start, with the result empty
-    QCOMPARE(notification->size(), QSize(0, 0));
-    QCOMPARE(notification->focusPolicy(), Qt::NoFocus);
-    QVERIFY(notification->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QVERIFY(accessible->state().invisible);  // nothing to tell at the start, with the result empty
+    auto widgetUnseen = [&] {
+        QVERIFY(notification->isHidden());
+        QCOMPARE(notification->size(), QSize(0, 0));
+        QCOMPARE(notification->focusPolicy(), Qt::NoFocus);
+        QVERIFY(notification->testAttribute(Qt::WA_TransparentForMouseEvents));
+    };
+    widgetUnseen();
 
     form_->Button1->setFocus();
     form_->Edit1->setText(QStringLiteral("10"));
     QTest::keyClick(form_->Button1, Qt::Key_Space);
-    QVERIFY(!notification->isHidden());
+    QVERIFY(!accessible->state().invisible);
     QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Numero di Zizovuzazar = 9496"));
     QCOMPARE(QApplication::focusWidget(), form_->Button1);
     QCOMPARE(int(QAccessible::queryAccessibleInterface(form_->Edit3)->role()), int(QAccessible::EditableText));
+    widgetUnseen();
 
     form_->Edit1->setText(QStringLiteral("5"));
-    QVERIFY(notification->isHidden());
+    QVERIFY(accessible->state().invisible);
     QTest::keyClick(form_->Button1, Qt::Key_Space);
-    QCOMPARE(QAccessible::queryAccessibleInterface(notification)->text(QAccessible::Name),
-             QStringLiteral("Numero di Zizovuzazar = 26"));
+    QVERIFY(!accessible->state().invisible);
+    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Numero di Zizovuzazar = 26"));
 
     form_->Edit1->setText(QStringLiteral("abc"));
     QTest::keyClick(form_->Button1, Qt::Key_Space);
     QCOMPARE(owner_.reports.size(), 1);
-    QVERIFY(notification->isHidden());
+    QVERIFY(accessible->state().invisible);
 }
 
 QTEST_MAIN(MainWindowTest)
