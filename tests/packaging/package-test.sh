@@ -38,6 +38,11 @@ check "files in the package" "$expected" "$(dpkg-deb -c "$package" | awk '$1 !~ 
 check "dependencies derived from the binary" "yes" \
   "$(dpkg-deb -f "$package" Depends | grep -q 'libqt6widgets6' && echo yes || echo no)"
 check "lintian errors" "" "$(lintian --tag-display-limit 0 "$package" 2>/dev/null | grep '^E:')"
+# The packaged program has a package's protections, and searches no folder of its own.
+dpkg-deb -x "$package" "$work/unpacked"
+check "hardening of the packaged program" "" \
+  "$(hardening-check "$work/unpacked/usr/bin/Zizovuzazar" | grep -E '^ (Position Independent Executable|Stack protected|Fortify Source functions|Read-only relocations|Immediate binding):' | grep -v ': yes')"
+check "library search path of the packaged program" "" "$(readelf -d "$work/unpacked/usr/bin/Zizovuzazar" | grep -E 'RPATH|RUNPATH')"
 
 # Starts the command of the desktop entry found below `root` and waits for the window.
 start_from_desktop_entry() {  # start_from_desktop_entry ROOT BINDIR
