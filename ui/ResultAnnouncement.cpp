@@ -9,9 +9,7 @@
 ResultAnnouncement::ResultAnnouncement(QLineEdit* result, QWidget* parent) : QWidget(parent), result_(result)
 {
     setObjectName(QStringLiteral("ResultAnnouncement"));
-    setGeometry(0, 0, 0, 0);
-    setFocusPolicy(Qt::NoFocus);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setGeometry(0, 0, 0, 0);  // what a reader takes for its place on screen: none
     hide();
     result_->installEventFilter(this);
 }

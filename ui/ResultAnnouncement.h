@@ -9,8 +9,8 @@ class QLineEdit;
 // count button. Its only face is its accessible one (see UseAccessibleInterfaces): a
 // notification, holding the result field's name and its new text, that becomes showing each
 // time the field shows again after it was hidden, and stops showing with the field. As a
-// widget it never shows: of no size, it takes no room, focus or click, and costs a count
-// nothing to speak of where no screen reader listens.
+// widget it never shows, so it takes no room, focus or click, and costs a count nothing to
+// speak of where no screen reader listens.
 // It also renews the field's own accessible object as the field shows again (see
 // RenewAccessibleObject), so that the reader takes the field for visible.
 class ResultAnnouncement : public QWidget {

@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -396,6 +397,18 @@ void MainWindowTest::screenReadersReadAFieldsTextAsOneRun()
             QCOMPARE(end, count);
         }
         QCOMPARE(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Value), field->text());
+        // Each character's place on screen lies in the field, left to right, and leads back to
+        // the character (what a reader shows under the mouse or on a braille line).
+        const QRect bounds(field->mapToGlobal(QPoint(0, 0)), field->size());
+        int left = std::numeric_limits<int>::min();
+        for (int offset = 0; offset < count; ++offset) {
+            const QRect place = text->characterRect(offset);
+            QVERIFY2(bounds.contains(place), qPrintable(QString::number(offset)));
+            QVERIFY(place.left() > left);
+            left = place.left();
+            QCOMPARE(text->offsetAtPoint(place.center()), offset);
+        }
+        QCOMPARE(text->characterRect(count), QRect());
     }
 }
 
@@ -412,8 +425,6 @@ void MainWindowTest::screenReadersHearACountWithoutTheFocusMoving()
     auto widgetUnseen = [&] {
         QVERIFY(notification->isHidden());
         QCOMPARE(notification->size(), QSize(0, 0));
-        QCOMPARE(notification->focusPolicy(), Qt::NoFocus);
-        QVERIFY(notification->testAttribute(Qt::WA_TransparentForMouseEvents));
     };
     widgetUnseen();
 
