@@ -1,23 +1,33 @@
 #!/usr/bin/env bash
-# Builds the Debian package into a temporary folder and checks it as a user's machine would
-# see it: validators, the files it holds, lintian, then an install, a start of the program
-# from its desktop entry's command in a real X server, and a removal that leaves nothing.
-# Usage: package-test.sh BUILD_DIR SOURCE_DIR
+# Builds the Debian source and binary packages in a copy of the tree, as a developer would
+# with dpkg-buildpackage, and checks them as a user's machine would see them: validators,
+# the files the package holds, lintian on everything built, the protections of the program,
+# then an install, a start of the program from its desktop entry's command in a real X
+# server, and a removal that leaves nothing. The tests are left to the test command
+# (nocheck); the clean-system build runs them (scripts/test-package).
+# Usage: package-test.sh SOURCE_DIR
 set -uo pipefail
-build=$1
-source=$2
+source=$1
 work=$(mktemp -d)
 failures=0
 passes=0
 . "$source/tests/support/xserver.sh"
 . "$source/tests/support/driver.sh"
+. "$source/tests/support/package-build.sh"
 trap 'stop_xserver; rm -rf "$work"' EXIT
 
 app_id=io.zizovuzazar.Zizovuzazar
-cpack --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1
-package=$(ls "$work"/out/zizovuzazar_*.deb 2>/dev/null | head -1)
+copy_source "$source" "$work/zizovuzazar"
+(cd "$work/zizovuzazar" && DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" dpkg-buildpackage -us -uc -Pnocheck) \
+  >"$work/build.log" 2>&1
+package=$(ls "$work"/zizovuzazar_*.deb 2>/dev/null | head -1)
 check "package built" "yes" "$([ -f "$package" ] && echo yes || echo no)"
-[ -f "$package" ] || { cat "$work/cpack.log"; echo "$passes passed, $failures failed"; exit 1; }
+[ -f "$package" ] || { tail -40 "$work/build.log"; echo "$passes passed, $failures failed"; exit 1; }
+arch=$(dpkg --print-architecture)
+check "files built" "zizovuzazar-dbgsym_1.0.0_$arch.deb zizovuzazar_1.0.0.dsc zizovuzazar_1.0.0.tar.xz zizovuzazar_1.0.0_$arch.buildinfo zizovuzazar_1.0.0_$arch.changes zizovuzazar_1.0.0_$arch.deb" \
+  "$(cd "$work" && ls -d zizovuzazar?* | sort | tr '\n' ' ' | sed 's/ $//')"
+check "tests left out with nocheck" "" "$(grep -E 'tests passed|ctest' "$work/build.log")"
+check "source without build folders" "" "$(tar -tf "$work"/zizovuzazar_*.tar.xz | grep -E '^zizovuzazar/(build|obj-[^/]*|debian/zizovuzazar)/')"
 
 check "desktop entry valid" "" "$(desktop-file-validate "$source/packaging/$app_id.desktop" 2>&1)"
 check "metainfo valid" "0" "$(appstreamcli validate --no-net "$source/packaging/$app_id.metainfo.xml" >"$work/as.log" 2>&1; echo $?)"
@@ -32,17 +42,22 @@ expected="./usr/bin/Zizovuzazar
 ./usr/share/icons/hicolor/32x32/apps/$app_id.png
 ./usr/share/icons/hicolor/64x64/apps/$app_id.png
 ./usr/share/icons/hicolor/scalable/apps/$app_id.svg
+./usr/share/man/it/man1/Zizovuzazar.1.gz
 ./usr/share/man/man1/Zizovuzazar.1.gz
 ./usr/share/metainfo/$app_id.metainfo.xml"
 check "files in the package" "$expected" "$(dpkg-deb -c "$package" | awk '$1 !~ /^d/ {print $6}' | sort)"
 check "dependencies derived from the binary" "yes" \
   "$(dpkg-deb -f "$package" Depends | grep -q 'libqt6widgets6' && echo yes || echo no)"
-check "lintian errors" "" "$(lintian --tag-display-limit 0 "$package" 2>/dev/null | grep '^E:')"
+check "lintian on the source and both binary packages" "" "$(lintian_findings "$work"/zizovuzazar_*.changes)"
 # The packaged program has a package's protections, and searches no folder of its own.
 dpkg-deb -x "$package" "$work/unpacked"
 check "hardening of the packaged program" "" \
   "$(hardening-check "$work/unpacked/usr/bin/Zizovuzazar" | grep -E '^ (Position Independent Executable|Stack protected|Fortify Source functions|Read-only relocations|Immediate binding):' | grep -v ': yes')"
 check "library search path of the packaged program" "" "$(readelf -d "$work/unpacked/usr/bin/Zizovuzazar" | grep -E 'RPATH|RUNPATH')"
+# The debug symbols are those of the very binary: found by its build id.
+build_id=$(readelf -n "$work/unpacked/usr/bin/Zizovuzazar" | sed -n 's/.*Build ID: //p')
+check "debug symbols of the packaged program" "./usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug" \
+  "$(dpkg-deb -c "$work"/zizovuzazar-dbgsym_*.deb | awk '{print $6}' | grep '\.debug$')"
 
 # Starts the command of the desktop entry found below `root` and waits for the window.
 start_from_desktop_entry() {  # start_from_desktop_entry ROOT BINDIR
