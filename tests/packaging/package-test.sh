@@ -18,7 +18,10 @@ trap 'stop_xserver; rm -rf "$work"' EXIT
 
 app_id=io.zizovuzazar.Zizovuzazar
 copy_source "$source" "$work/zizovuzazar"
-(cd "$work/zizovuzazar" && DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" dpkg-buildpackage -us -uc -Pnocheck) \
+# With the Build-Depends present, the build needs no network: as root, it gets none.
+offline=()
+[ "$(id -u)" -ne 0 ] || offline=(unshare --net)
+(cd "$work/zizovuzazar" && DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" "${offline[@]}" dpkg-buildpackage -us -uc -Pnocheck) \
   >"$work/build.log" 2>&1
 package=$(ls "$work"/zizovuzazar_*.deb 2>/dev/null | head -1)
 check "package built" "yes" "$([ -f "$package" ] && echo yes || echo no)"
