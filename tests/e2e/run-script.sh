@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The README's command that builds and starts the program, where a user runs it: without any
 # display it takes a virtual X server and saves a screenshot, with no complaint about a missing
-# runtime folder and nothing left behind; on a Wayland session without X it runs the program
-# natively on the compositor.
+# runtime folder and nothing left behind, and the program it built is hardened; on a Wayland
+# session without X it runs the program natively on the compositor.
 set -uo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 export BUILD_DIR=$1  # the folder that holds the test command's release build
@@ -12,6 +12,7 @@ passes=0
 weston_pid=""
 trap '[ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null; rm -rf "$work"' EXIT
 . "$here/tests/support/driver.sh"
+. "$here/tests/support/protections.sh"
 
 # wait_for_line FILE PATTERN: whether a line of FILE matches PATTERN within 60 seconds
 wait_for_line() {
@@ -34,6 +35,8 @@ for _ in $(seq 50); do kill -0 "$run" 2>/dev/null || break; sleep 0.1; done
 wait "$run" 2>/dev/null
 check "no word of a missing runtime folder" "" "$(grep XDG_RUNTIME_DIR "$work/headless.log")"
 check "its runtime folder removed" "" "$(ls -d "$work"/zizovuzazar-runtime.* 2>/dev/null)"
+# What it built has the protections of Debian's hardened packages.
+check "protections of the program it built" "" "$(missing_protections "$BUILD_DIR/release/app/Zizovuzazar")"
 
 # On a Wayland session without X.
 export XDG_RUNTIME_DIR=$work/runtime

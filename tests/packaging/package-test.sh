@@ -14,6 +14,7 @@ passes=0
 . "$source/tests/support/xserver.sh"
 . "$source/tests/support/driver.sh"
 . "$source/tests/support/package-build.sh"
+. "$source/tests/support/protections.sh"
 trap 'stop_xserver; rm -rf "$work"' EXIT
 
 app_id=io.zizovuzazar.Zizovuzazar
@@ -54,9 +55,7 @@ check "dependencies derived from the binary" "yes" \
 check "lintian on the source and both binary packages" "" "$(lintian_findings "$work"/zizovuzazar_*.changes)"
 # The packaged program has a package's protections, and searches no folder of its own.
 dpkg-deb -x "$package" "$work/unpacked"
-check "hardening of the packaged program" "" \
-  "$(hardening-check "$work/unpacked/usr/bin/Zizovuzazar" | grep -E '^ (Position Independent Executable|Stack protected|Fortify Source functions|Read-only relocations|Immediate binding):' | grep -v ': yes')"
-check "library search path of the packaged program" "" "$(readelf -d "$work/unpacked/usr/bin/Zizovuzazar" | grep -E 'RPATH|RUNPATH')"
+check "protections of the packaged program" "" "$(missing_protections "$work/unpacked/usr/bin/Zizovuzazar")"
 # The debug symbols are those of the very binary: found by its build id.
 build_id=$(readelf -n "$work/unpacked/usr/bin/Zizovuzazar" | sed -n 's/.*Build ID: //p')
 check "debug symbols of the packaged program" "./usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug" \
