@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The program installed from its package in the system at ROOT (a chroot), started as a user
 # of that system by its desktop entry's command, on an X server of this machine: a count of
-# 10, and the end by "Esci".
-# Usage: installed-program.sh ROOT USER
+# 10, and the end by "Esci"; with SHOT, a screenshot of the count there.
+# Usage: installed-program.sh ROOT USER [SHOT]
 set -uo pipefail
 root=$1
 user=$2
+shot=${3:-}
 . "$(dirname "$0")/../support/xserver.sh"
 . "$(dirname "$0")/../support/driver.sh"
 begin_session
@@ -21,6 +22,7 @@ start chroot --userspec="$user:$user" "$root" env -i DISPLAY="$DISPLAY" HOME="/h
 check "window of the installed program" "yes" "$([ -n "$window" ] && echo yes || echo no)"
 count 10
 check "count 10" "9496" "$(result)"
+[ -z "$shot" ] || import -window root "$shot"
 click 76 244
 finish "exit code after Esci"
 summary
