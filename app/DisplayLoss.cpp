@@ -67,14 +67,21 @@ bool DisplayConnectionBroken()
 
 void OnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    // The toolkit says that its connection broke just before it ends the process itself.
-    if (type != QtDebugMsg && type != QtInfoMsg && !shuttingDown.load() && watching.load() &&
-        DisplayConnectionBroken()) {
-        if (QThread::currentThread() == QCoreApplication::instance()->thread())
-            EndSessionNow();
-        // Found on one of the toolkit's own threads: the shutdown belongs to the main thread,
-        // and this thread must not go back to end the process with its own code.
-        QMetaObject::invokeMethod(qApp, [] { EndSessionNow(); }, Qt::QueuedConnection);
+    // The toolkit says that its connection broke just before it ends the process itself with
+    // code 1: at the first such message, and again on any thread while the shutdown runs.
+    if (type != QtDebugMsg && type != QtInfoMsg && watching.load() && DisplayConnectionBroken()) {
+        const bool onMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+        if (!shuttingDown.load()) {
+            if (onMainThread)
+                EndSessionNow();
+            // The shutdown belongs to the main thread.
+            QMetaObject::invokeMethod(qApp, [] { EndSessionNow(); }, Qt::QueuedConnection);
+        } else if (onMainThread) {
+            // The shutdown cannot go on past the toolkit's end; nothing it has left is seen.
+            std::fflush(nullptr);
+            ::_exit(0);
+        }
+        // A toolkit thread must not go back to end the process with its own code.
         for (;;)
             ::pause();
     }

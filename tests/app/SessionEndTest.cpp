@@ -24,6 +24,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -117,6 +118,18 @@ pid_t StartCompositor()
     return compositor.pid;
 }
 
+// What the toolkit's Wayland connection does on any of its threads when it finds the
+// compositor gone: it says so, then ends the process with its own code.
+[[noreturn]] void ToolkitFindsTheConnectionBroken()
+{
+    qWarning("The Wayland connection broke. Did the Wayland compositor die?");
+    std::_Exit(1);
+}
+
+// Set in a death test's child: one of the toolkit's threads finds the connection broken once
+// more while the shutdown that the first report started runs, as it may when several wake.
+bool reportedAgainDuringTheShutdown = false;
+
 void Say(const char* line)
 {
     [[maybe_unused]] const auto written = ::write(STDERR_FILENO, line, std::strlen(line));
@@ -140,8 +153,13 @@ void Say(const char* line)
             if (endTheSession)
                 QTimer::singleShot(1000, endTheSession);
         }
-        if (step == StartupStep::Shutdown)
+        if (step == StartupStep::Shutdown) {
             Say("shutdown\n");
+            if (reportedAgainDuringTheShutdown) {
+                std::thread(ToolkitFindsTheConnectionBroken).detach();
+                ::usleep(300000);
+            }
+        }
     });
     if (afterwards)
         afterwards();
@@ -180,14 +198,17 @@ TEST(SessionEndDeathTest, TheCompositorStoppingEndsThroughTheShutdown)
     if (!OnPath("weston") || !std::filesystem::exists(plugin))
         GTEST_SKIP() << "weston or the toolkit's Wayland platform is not installed";
     GTEST_FLAG_SET(death_test_style, "fast");
-    const auto withTheCompositorStopped = [](int signal) {
+    const auto withTheCompositorStopped = [](int signal, bool reportedAgain) {
+        reportedAgainDuringTheShutdown = reportedAgain;
         const pid_t compositor = StartCompositor();
         if (compositor < 0)
             std::_Exit(3);
         RunUntilTheSessionEnds([compositor, signal] { ::kill(compositor, signal); });
     };
-    EXPECT_EXIT(withTheCompositorStopped(SIGTERM), testing::ExitedWithCode(0), ThroughTheShutdown) << "stopped";
-    EXPECT_EXIT(withTheCompositorStopped(SIGKILL), testing::ExitedWithCode(0), ThroughTheShutdown) << "killed";
+    EXPECT_EXIT(withTheCompositorStopped(SIGTERM, false), testing::ExitedWithCode(0), ThroughTheShutdown) << "stopped";
+    EXPECT_EXIT(withTheCompositorStopped(SIGKILL, false), testing::ExitedWithCode(0), ThroughTheShutdown) << "killed";
+    EXPECT_EXIT(withTheCompositorStopped(SIGTERM, true), testing::ExitedWithCode(0), ThroughTheShutdown)
+        << "found broken again during the shutdown";
 }
 
 TEST(SessionEndDeathTest, TheSessionManagersDieEndsThroughTheShutdown)
