@@ -29,12 +29,13 @@ Fraction ExactValue(long double value)
     const long double fraction = std::frexp(value, &binaryExponent);
     const auto significand = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
     const int shift = binaryExponent - 64;
-    Fraction exactValue{cpp_int(significand), cpp_int(1)};
+    // The power of two is made on its own and multiplied in: an in-place shift of a one-limb
+    // value has newer compilers see its copy of limbs run past the inline storage.
+    const auto magnitude = static_cast<unsigned>(shift >= 0 ? shift : -shift);
+    const cpp_int power = boost::multiprecision::pow(cpp_int(2), magnitude);
     if (shift >= 0)
-        exactValue.numerator <<= shift;
-    else
-        exactValue.denominator <<= -shift;
-    return exactValue;
+        return {cpp_int(significand) * power, cpp_int(1)};
+    return {cpp_int(significand), power};
 }
 
 std::string WholeDigits(long double value)

@@ -338,10 +338,11 @@ void MainWindowTest::scrollsWhenTheClientAreaIsSmall()
     auto* area = form_->findChild<QScrollArea*>(QStringLiteral("ClientArea"));
     QVERIFY(area != nullptr);
     form_->resize(500, 400);
-    QTRY_VERIFY(!area->horizontalScrollBar()->isVisible());
+    // (QTest::qWaitFor rather than QTRY_VERIFY, whose expansion narrows a duration on newer Qt.)
+    QVERIFY(QTest::qWaitFor([&] { return !area->horizontalScrollBar()->isVisible(); }));
     QVERIFY(!area->verticalScrollBar()->isVisible());
     form_->resize(300, 200);
-    QTRY_VERIFY(area->horizontalScrollBar()->isVisible());
+    QVERIFY(QTest::qWaitFor([&] { return area->horizontalScrollBar()->isVisible(); }));
     QVERIFY(area->verticalScrollBar()->isVisible());
     QCOMPARE(area->horizontalScrollBar()->singleStep(), 8);
     QCOMPARE(area->verticalScrollBar()->singleStep(), 8);
@@ -471,8 +472,18 @@ void MainWindowTest::exitPointerIsTheColumnResizeShape()
     const int side = image.width();
     QCOMPARE(side, int(size * ratio));
     QCOMPARE(pointer.hotSpot(), QPoint(size / 2, size / 2));
-    QCOMPARE(image, image.mirrored(true, false));
-    QCOMPARE(image, image.mirrored(false, true));
+    // Symmetric about both axes through its centre (compared pixel by pixel: the toolkit's
+    // mirroring call changed its name between the releases this builds with).
+    const auto symmetric = [&image](bool acrossX) {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != (acrossX ? image.pixel(image.width() - 1 - x, y)
+                                                  : image.pixel(x, image.height() - 1 - y)))
+                    return false;
+        return true;
+    };
+    QVERIFY(symmetric(true));
+    QVERIFY(symmetric(false));
 
     auto colour = [&](int x, int y) {
         const QRgb pixel = image.pixel(x, y);
