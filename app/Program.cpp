@@ -8,6 +8,7 @@
 #include "app/SessionManagement.h"
 #include "app/StartupFaults.h"
 #include "app/StartupMemory.h"
+#include "app/ToolkitNotices.h"
 #include "runtime/ArithmeticMode.h"
 #include "runtime/Exceptions.h"
 #include "ui/Cel_Farh.h"
@@ -44,6 +45,7 @@ int RunProgram(int argc, char** argv, const StartupProbe& probe)
         EnsureRoomForStartup();
         Probe(probe, StartupStep::Platform);
         ReportToolkitFailuresOnStandardError();
+        QuietenToolkitNotices();
         KeepRunningWhenTheSessionManagerGoes();
         Application = std::make_unique<TApplication>(argc > 0 ? argv[0] : nullptr);
         ToolkitIsUp();
