@@ -27,7 +27,7 @@ TApplication::TApplication(const char* programName)
 {
     QApplication::setApplicationName(title_);  // the task-bar entry and the X11 window class
     // The Wayland app id, by which a compositor finds the desktop entry and its icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("io.zizovuzazar.Zizovuzazar"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.zizovuzazar.zizovuzazar"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/MAINICON.xpm")));
     QApplication::setQuitOnLastWindowClosed(false);  // only Terminate ends the loop
     ListenForEndOfSession();

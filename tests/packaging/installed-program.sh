@@ -11,7 +11,7 @@ shot=${3:-}
 . "$(dirname "$0")/../support/driver.sh"
 begin_session
 
-command=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/io.zizovuzazar.Zizovuzazar.desktop")
+command=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/io.zizovuzazar.zizovuzazar.desktop")
 check "command of the desktop entry" "Zizovuzazar" "$command"
 # The server's socket is this machine's; the program reaches it through the system's /tmp.
 mkdir -p "$root/tmp/.X11-unix"
