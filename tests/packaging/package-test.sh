@@ -17,7 +17,7 @@ passes=0
 . "$source/tests/support/protections.sh"
 trap 'stop_xserver; rm -rf "$work"' EXIT
 
-app_id=io.zizovuzazar.Zizovuzazar
+app_id=io.zizovuzazar.zizovuzazar
 copy_source "$source" "$work/zizovuzazar"
 # With the Build-Depends present, the build needs no network: as root, it gets none.
 offline=()
@@ -55,7 +55,8 @@ check "dependencies derived from the binary" "yes" \
 check "lintian on the source and both binary packages" "" "$(lintian_findings "$work"/zizovuzazar_*.changes)"
 # The packaged program has a package's protections, and searches no folder of its own.
 dpkg-deb -x "$package" "$work/unpacked"
-check "protections of the packaged program" "" "$(missing_protections "$work/unpacked/usr/bin/Zizovuzazar")"
+check "protections of the packaged program" "" \
+  "$(missing_protections "$work/unpacked/usr/bin/Zizovuzazar" "$(ls "$work"/zizovuzazar/obj-*/app/Zizovuzazar)")"
 # The debug symbols are those of the very binary: found by its build id.
 build_id=$(readelf -n "$work/unpacked/usr/bin/Zizovuzazar" | sed -n 's/.*Build ID: //p')
 check "debug symbols of the packaged program" "./usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug" \

@@ -9,7 +9,14 @@ copy_source() {  # copy_source SOURCE DEST
       --exclude=./debian/.debhelper -cf - . | tar -C "$2" -xf -
 }
 
-# Prints lintian's errors, warnings, pedantic and experimental tags on the given files.
+# Two pedantic tags of unstable's lintian that one debian/ for every release cannot avoid: the
+# fields they call redundant are needed by Debian 12's dpkg (1.21 defaults to no Priority and
+# to root for the binary targets), and an override of them is an error ("alien-tag") to the
+# lintian of Debian 12 and 13, which do not know the tags.
+accepted_findings='^P: zizovuzazar source: redundant-(priority-optional|rules-requires-root-no)-field '
+
+# Prints lintian's errors, warnings, pedantic and experimental tags on the given files, but
+# for the two above.
 lintian_findings() {  # lintian_findings FILE...
-  lintian --pedantic -E --info --tag-display-limit 0 "$@" 2>&1 | grep -E '^[EWPX]: ' || true
+  lintian --pedantic -E --info --tag-display-limit 0 "$@" 2>&1 | grep -E '^[EWPX]: ' | grep -vE "$accepted_findings" || true
 }
