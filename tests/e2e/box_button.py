@@ -14,14 +14,19 @@ def walk(node):
             yield from walk(child)
 
 
+# Roles by their constants: the names they are spelt with differ between releases of the
+# accessibility stack ("push button" became "button").
+BOXES = (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG)
+
+
 def find():
     for app in pyatspi.Registry.getDesktop(0):
         if app is None or app.name != sys.argv[1]:
             continue
         for node in walk(app):
-            if node.getRoleName() in ("alert", "dialog"):
+            if node.getRole() in BOXES:
                 for child in walk(node):
-                    if child.getRoleName() == "push button" and child.name == "OK":
+                    if child.getRole() == pyatspi.ROLE_PUSH_BUTTON and child.name == "OK":
                         return node, child
     return None
 

@@ -14,9 +14,9 @@ trap '[ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null; rm -rf "$work"' EX
 . "$here/tests/support/driver.sh"
 . "$here/tests/support/protections.sh"
 
-# wait_for_line FILE PATTERN: whether a line of FILE matches PATTERN within 60 seconds
+# wait_for_line FILE PATTERN: whether a line of FILE matches PATTERN (extended) within 60 seconds
 wait_for_line() {
-  for _ in $(seq 600); do grep -q "$2" "$1" 2>/dev/null && return 0; sleep 0.1; done
+  for _ in $(seq 600); do grep -qE "$2" "$1" 2>/dev/null && return 0; sleep 0.1; done
   return 1
 }
 # stop PID: ends the run as Ctrl+C would, waiting for it to be gone
@@ -47,7 +47,7 @@ for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/run-test" ] && break; sleep 0.1; 
 env -u DISPLAY WAYLAND_DISPLAY=run-test WAYLAND_DEBUG=1 "$here/scripts/run" >"$work/wayland.log" 2>&1 &
 run=$!
 check "the program is a client of the compositor" "yes" \
-  "$(wait_for_line "$work/wayland.log" 'xdg_toplevel@[0-9]*\.configure' && echo yes || echo no)"
+  "$(wait_for_line "$work/wayland.log" "$toplevel_configured" && echo yes || echo no)"
 check "no virtual X server" "" "$(grep 'No display found' "$work/wayland.log")"
 kill -TERM "$run" 2>/dev/null
 wait "$run" 2>/dev/null

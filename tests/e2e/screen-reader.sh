@@ -25,8 +25,12 @@ script -q -f -c "orca --debug-file=/dev/stdout" "$speech" >/dev/null 2>&1 &
 orca_pid=$!
 trap 'kill "$pid" 2>/dev/null; pkill -P "$orca_pid" 2>/dev/null; kill "$orca_pid" "$bus_pid" 2>/dev/null;
       stop_xserver; rm -rf "$work"' EXIT
-# Orca's logged utterances as the text spoken, without the quotes and voice after it.
-utterances() { sed -E "s/\r$//; s/.*SPEECH OUTPUT: //; s/(\{'established'.*\}|None)$//; s/^'(.*)'$/\1/"; }
+# Orca's logged utterances as the text spoken, one a line: without the voice that follows it
+# (a settings dictionary, a list of them, or None, as Orca's releases write it), the spaces
+# around it and the quotes it may be logged in.
+utterances() {
+  sed -E "s/\r$//; s/.*SPEECH OUTPUT: //; s/ *(\[?\{[^]]*\}\]?|None) *$//; s/ +$//; s/^'(.*)'$/\1/; s/^ +| +$//g"
+}
 # Adds to $heard what Orca has said since the last call, one utterance a line.
 spoken=0
 heard=""
@@ -55,6 +59,12 @@ hear() {
 }
 # heard_line PATTERN: "yes" when a line of what was heard matches PATTERN in full.
 heard_line() { grep -qxE "$1" <<<"$heard" && echo yes || echo "no: $heard"; }
+# heard_speech PATTERN: "yes" when what was heard, its utterances run together as a listener
+# hears them, has PATTERN as a whole run of words: Orca says a role and its text in one
+# utterance or in two, by release.
+heard_speech() {
+  grep -qE "(^| )($1)( |$)" <<<"$(tr '\n' ' ' <<<"$heard")" && echo yes || echo "no: $heard"
+}
 
 hear "Screen reader on\." 60
 check "Orca started" "yes" "$(heard_line "Screen reader on\.")"
@@ -62,11 +72,12 @@ check "Orca started" "yes" "$(heard_line "Screen reader on\.")"
 start "$program"
 hear "N= text\."
 xdotool type --delay 80 "10"
-hear "0 "
+hear "0"
 
 xdotool key --delay 80 Tab space
-hear "notification .*"
-check "the count is spoken with the focus on CONTEGGIA" "yes" "$(heard_line "notification Numero di Zizovuzazar = 9496\.")"
+hear "(notification )?Numero di Zizovuzazar = 9496\.?"
+check "the count is spoken with the focus on CONTEGGIA" "yes" \
+  "$(heard_speech "notification Numero di Zizovuzazar = 9496\.?")"
 
 xdotool key --delay 80 KP_Add KP_Add  # read the whole window (flat review)
 hear "Esci"
@@ -84,14 +95,14 @@ check "the input field is read whole" "yes" \
   "$(grep -qxE "1( selected\.)?" <<<"$heard" && echo "no: $heard" || heard_line "10 selected\.")"
 
 xdotool type --delay 80 "abc"
-hear "c "
+hear "c"
 xdotool key --delay 80 Tab space
-hear "OK push button\."
+hear "OK (push )?button\."
 check "an error speaks its box" "yes" "$(heard_line "'abc' is not a valid integer value\.")"
 check "a failed count announces no result" "no" "$(grep -q "notification" <<<"$heard" && echo yes || echo no)"
 xdotool key Escape
-hear "CONTEGGIA push button\."
-check "the focus goes back to CONTEGGIA" "yes" "$(heard_line "CONTEGGIA push button\.")"
+hear "CONTEGGIA (push )?button\."
+check "the focus goes back to CONTEGGIA" "yes" "$(heard_line "CONTEGGIA (push )?button\.")"
 
 xdotool key Tab space  # Esci
 finish "exit code after Esci"

@@ -71,3 +71,9 @@ finish() {  # finish NAME: checks that the program ends within 5 seconds with ex
   check "$1" "0" "$code"
 }
 box_text() { printf -- '---------------------------\n%s\n---------------------------\n%s\n---------------------------\nOK\n---------------------------' "$1" "$2"; }
+
+# A line of a WAYLAND_DEBUG trace where the compositor configures the program's top-level
+# window: an event (not a request, which "->" marks), whose object libwayland writes as
+# xdg_toplevel@ID up to 1.22 and xdg_toplevel#ID from 1.23, after the name of the queue it
+# came on ("{Default Queue}") where it gives one. For grep -E.
+toplevel_configured='^\[[ 0-9.]*\] +(\{[^}]*\} +)?xdg_toplevel[@#][0-9]+\.configure\('

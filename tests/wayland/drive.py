@@ -32,9 +32,17 @@ def application(name):
     return None
 
 
+# Roles by their constants: the names they are spelt with differ between releases of the
+# accessibility stack ("push button" became "button").
+BUTTON = (pyatspi.ROLE_PUSH_BUTTON,)
+BOX = (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG)
+FIELD = (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY)
+LABEL = (pyatspi.ROLE_LABEL,)
+
+
 def control(parent, roles, name=None):
     for node in walk(parent):
-        if node.getRoleName() in roles and (name is None or node.name == name):
+        if node.getRole() in roles and (name is None or node.name == name):
             return node
     return None
 
@@ -49,22 +57,22 @@ def press(button):
 
 
 app = wait_for("application", lambda: application(sys.argv[1]))
-edit1 = wait_for("input field", lambda: control(app, ("text",), "N="))
-count = control(app, ("push button",), "CONTEGGIA")
+edit1 = wait_for("input field", lambda: control(app, FIELD, "N="))
+count = control(app, BUTTON, "CONTEGGIA")
 
 edit1.queryEditableText().setTextContents("abc")
 press(count)
-box = wait_for("error box", lambda: control(app, ("alert", "dialog")))
+box = wait_for("error box", lambda: control(app, BOX))
 print(f"box title: {box.name}", flush=True)
-print(f"box text: {control(box, ('label',)).name}", flush=True)
-press(control(box, ("push button",), "OK"))
-wait_for("error box closed", lambda: None if control(app, ("alert", "dialog")) else True)
+print(f"box text: {control(box, LABEL).name}", flush=True)
+press(control(box, BUTTON, "OK"))
+wait_for("error box closed", lambda: None if control(app, BOX) else True)
 
 edit1.queryEditableText().setTextContents("5")
 press(count)
 time.sleep(0.3)
 # Looked up again, as a reader does on the news of a new child: the result field's accessible
 # object is a new one each time the field shows again.
-edit3 = control(app, ("text",), "Numero di Zizovuzazar")
+edit3 = control(app, FIELD, "Numero di Zizovuzazar")
 print(f"count of 5: {text_of(edit3)}", flush=True)
-press(control(app, ("push button",), "Esci"))
+press(control(app, BUTTON, "Esci"))

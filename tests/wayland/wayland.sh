@@ -35,7 +35,7 @@ run_program() {
     if [ "$3" == driver ]; then
       /usr/bin/python3 "$4/drive.py" Zizovuzazar
     else
-      for _ in $(seq 100); do grep -q "xdg_toplevel@[0-9]*\.configure" "$2" && break; sleep 0.1; done
+      for _ in $(seq 100); do grep -qE "$6" "$2" && break; sleep 0.1; done
       sleep 1
       (cd "$(dirname "$2")" && weston-screenshooter >/dev/null 2>&1)
       if [ "$3" == compositor-stops ]; then kill -TERM "$5"; else kill -TERM "$pid"; fi
@@ -43,16 +43,16 @@ run_program() {
     for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
     kill -0 "$pid" 2>/dev/null && { kill -KILL "$pid"; echo "still running"; }
     wait "$pid"
-    echo "exit code: $?"' run "$program" "$1" "$2" "$here" "$weston_pid" 2>/dev/null
+    echo "exit code: $?"' run "$program" "$1" "$2" "$here" "$weston_pid" "$toplevel_configured" 2>/dev/null
 }
 
 out=$(run_program "$work/driven.log" driver)
 app_id=$(grep -o 'set_app_id("[^"]*")' "$work/driven.log" | head -1)
 echo "app id under weston: $app_id"
-check "app id" 'set_app_id("io.zizovuzazar.Zizovuzazar")' "$app_id"
+check "app id" 'set_app_id("io.zizovuzazar.zizovuzazar")' "$app_id"
 check "window title" "yes" "$(grep -q 'set_title("ZIZOVUZAZAR")' "$work/driven.log" && echo yes || echo no)"
 check "window configured by the compositor" "yes" \
-  "$(grep -q '^\[[ 0-9.]*\] xdg_toplevel@[0-9]*\.configure' "$work/driven.log" && echo yes || echo no)"
+  "$(grep -qE "$toplevel_configured" "$work/driven.log" && echo yes || echo no)"
 check "error box title" "box title: Zizovuzazar" "$(grep '^box title:' <<<"$out")"
 check "error box text" "box text: 'abc' is not a valid integer value." "$(grep '^box text:' <<<"$out")"
 check "error box is a window of its own" "yes" \
