@@ -13,9 +13,13 @@ program=$1
 . "$(dirname "$0")/../support/driver.sh"
 begin_session
 mkdir "$work/run"
+# Each run in a process group of its own, whose number is its first process's: what the run
+# leaves behind is found and ended by that group alone, never by the program's name or path,
+# so a copy of the program that the user has open stays untouched.
+set -m
 
-# Whether a process of the program is still there.
-running() { pgrep -f "^$program\$" >/dev/null; }
+# Whether a process of the run that started as PID is still there.
+running() { pgrep -g "$1" >/dev/null; }
 
 # outcome ULIMIT_OPTION MIB: "starts", "reports: MESSAGE", "loader refuses", or what went wrong.
 outcome() {
@@ -45,9 +49,9 @@ outcome() {
   if [ -n "$(ls -A "$work/run")" ]; then
     echo "exit code $code, leaves $(ls -A "$work/run" | head -1)"
     rm -rf "${work:?}/run/"*
-  elif running; then
+  elif running "$pid"; then
     echo "exit code $code, leaves a process"
-    pkill -KILL -f "^$program\$"
+    kill -KILL -- -"$pid"
   elif [ "$code" -eq 1 ] && grep -A1 '^Exception E[A-Za-z]* in module ' "$work/out.log" | grep -q .; then
     echo "reports: $(grep -A1 '^Exception E[A-Za-z]* in module ' "$work/out.log" | tail -1)"
   elif [ "$code" -eq 127 ] && grep -q 'error while loading shared libraries' "$work/out.log"; then
@@ -62,7 +66,9 @@ outcome() {
 sweep() {
   local name=$1 option=$2 mib result seen="" first=$3 last=""
   for mib in $(seq "$3" "$4"); do
-    result=$(outcome "$option" "$mib")
+    # (Not in a command substitution, which would start the run without job control.)
+    outcome "$option" "$mib" >"$work/outcome"
+    result=$(<"$work/outcome")
     check "$name, ulimit $option $mib MiB: one of the three outcomes" "yes" \
       "$(grep -qE '^(starts|reports: .*|loader refuses)$' <<<"$result" && echo yes || echo "no: $result")"
     if [ "$result" != "$last" ] && [ -n "$last" ]; then
