@@ -3,7 +3,9 @@
 # presses and clicks through xdotool, results read back through the clipboard and screenshots.
 set -uo pipefail
 program=$1
-session_manager=$2
+# The tests' own session manager, a tool built with them; without it (the installed program
+# tested where nothing is built) the log-off checks are skipped.
+session_manager=${2:-}
 # The pointer size a desktop session asks its programs for.
 export XCURSOR_SIZE=32
 
@@ -257,44 +259,48 @@ kill -TERM "$doomed_server"
 finish "exit code when the X server goes"
 check "nothing said when the X server goes" "" "$(grep -v '^QStandardPaths: XDG_RUNTIME_DIR' "$work/program.log")"
 
-# join_session [HOW]: the program started in a session of the test's own session manager,
-# which is left in $manager with its log in $work/manager.log
-join_session() {
-  "$session_manager" 20 "$@" >"$work/manager.log" &
-  manager=$!
-  for _ in $(seq 100); do grep -q '^SESSION_MANAGER=' "$work/manager.log" && break; sleep 0.1; done
-  start env "$(head -1 "$work/manager.log")" "$program"
-}
-log_off_lines() { sed -n '2,6p' "$work/manager.log"; }
-logged_off=$(printf '%s\n' "registered: yes" "saves done: 2, the last succeeded" "interaction asked: no" \
-  "die sent: yes" "client gone: yes")
-join_session
-wait "$manager"
-finish "exit code after the session manager's die"
-check "the session manager's log-off" "$logged_off" "$(log_off_lines)"
-# "die" said twice, and a log-off while the error box shows: one clean end each, at once.
-join_session die-twice
-wait "$manager"
-finish "exit code after die twice"
-check "log-off with die twice" "$logged_off" "$(log_off_lines)"
-join_session on-signal
-count "x"
-wait_for_window Zizovuzazar >/dev/null
-kill -USR1 "$manager"
-wait "$manager"
-finish "exit code after a log-off during the error box"
-check "log-off during the error box" "$logged_off" "$(log_off_lines)"
-check "the error box does not hold the log-off up" "yes" \
-  "$(awk '/^log-off took:/ { print ($3 < 1000 ? "yes" : "no (" $3 " ms)") }' "$work/manager.log")"
-# A session manager that goes away changes nothing: the program counts, and ends with 0 later.
-join_session vanish
-wait "$manager"
-sleep 0.5
-check "still running after the session manager went" "yes" "$(kill -0 "$pid" 2>/dev/null && echo yes || echo no)"
-count "6"
-check "count after the session manager went" "76" "$(result)"
-kill -TERM "$pid"
-finish "exit code after the session manager went"
+if [ -n "$session_manager" ]; then
+  # join_session [HOW]: the program started in a session of the test's own session manager,
+  # which is left in $manager with its log in $work/manager.log
+  join_session() {
+    "$session_manager" 20 "$@" >"$work/manager.log" &
+    manager=$!
+    for _ in $(seq 100); do grep -q '^SESSION_MANAGER=' "$work/manager.log" && break; sleep 0.1; done
+    start env "$(head -1 "$work/manager.log")" "$program"
+  }
+  log_off_lines() { sed -n '2,6p' "$work/manager.log"; }
+  logged_off=$(printf '%s\n' "registered: yes" "saves done: 2, the last succeeded" "interaction asked: no" \
+    "die sent: yes" "client gone: yes")
+  join_session
+  wait "$manager"
+  finish "exit code after the session manager's die"
+  check "the session manager's log-off" "$logged_off" "$(log_off_lines)"
+  # "die" said twice, and a log-off while the error box shows: one clean end each, at once.
+  join_session die-twice
+  wait "$manager"
+  finish "exit code after die twice"
+  check "log-off with die twice" "$logged_off" "$(log_off_lines)"
+  join_session on-signal
+  count "x"
+  wait_for_window Zizovuzazar >/dev/null
+  kill -USR1 "$manager"
+  wait "$manager"
+  finish "exit code after a log-off during the error box"
+  check "log-off during the error box" "$logged_off" "$(log_off_lines)"
+  check "the error box does not hold the log-off up" "yes" \
+    "$(awk '/^log-off took:/ { print ($3 < 1000 ? "yes" : "no (" $3 " ms)") }' "$work/manager.log")"
+  # A session manager that goes away changes nothing: the program counts, and ends with 0 later.
+  join_session vanish
+  wait "$manager"
+  sleep 0.5
+  check "still running after the session manager went" "yes" "$(kill -0 "$pid" 2>/dev/null && echo yes || echo no)"
+  count "6"
+  check "count after the session manager went" "76" "$(result)"
+  kill -TERM "$pid"
+  finish "exit code after the session manager went"
+else
+  echo "SKIP the log-off by a session manager: no session manager tool given"
+fi
 
 # Without a display: the failure report on standard error, exit code 1.
 env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$program" >"$work/nodisplay.log" 2>&1
