@@ -26,10 +26,11 @@ orca_pid=$!
 trap 'kill "$pid" 2>/dev/null; pkill -P "$orca_pid" 2>/dev/null; kill "$orca_pid" "$bus_pid" 2>/dev/null;
       stop_xserver; rm -rf "$work"' EXIT
 # Orca's logged utterances as the text spoken, one a line: without the voice that follows it
-# (a settings dictionary, a list of them, or None, as Orca's releases write it), the spaces
-# around it and the quotes it may be logged in.
+# (a settings dictionary, a list of them, or None, as Orca's releases write it, the newest over
+# several lines of which only the first is an utterance's), the spaces around it and the
+# quotes it may be logged in.
 utterances() {
-  sed -E "s/\r$//; s/.*SPEECH OUTPUT: //; s/ *(\[?\{[^]]*\}\]?|None) *$//; s/ +$//; s/^'(.*)'$/\1/; s/^ +| +$//g"
+  sed -E "s/\r$//; s/.*SPEECH OUTPUT: //; s/' *(\[?\{.*|None) *$/'/; s/ +$//; s/^'(.*)'$/\1/; s/^ +| +$//g"
 }
 # Adds to $heard what Orca has said since the last call, one utterance a line.
 spoken=0
@@ -66,11 +67,11 @@ heard_speech() {
   grep -qE "(^| )($1)( |$)" <<<"$(tr '\n' ' ' <<<"$heard")" && echo yes || echo "no: $heard"
 }
 
-hear "Screen reader on\." 60
-check "Orca started" "yes" "$(heard_line "Screen reader on\.")"
+hear "Screen reader on\.?" 60
+check "Orca started" "yes" "$(heard_line "Screen reader on\.?")"
 
 start "$program"
-hear "N= text\."
+hear "N= text\.?"
 xdotool type --delay 80 "10"
 hear "0"
 
@@ -85,24 +86,24 @@ check "reading the window includes the result" "yes" "$(heard_line "N° Zizovuza
 
 # Each field read whole, whichever order the reader takes the focus and the selection in.
 xdotool key --delay 80 Tab Tab
-hear "9496 selected\."
+hear "9496 selected\.?"
 check "the result field is read whole" "yes" \
-  "$(grep -qxE "949( selected\.)?" <<<"$heard" && echo "no: $heard" || heard_line "9496 selected\.")"
-check "the result field is named as it speaks well" "yes" "$(heard_line "Numero di Zizovuzazar text\.")"
+  "$(grep -qxE "949( selected\.?)?" <<<"$heard" && echo "no: $heard" || heard_line "9496 selected\.?")"
+check "the result field is named as it speaks well" "yes" "$(heard_line "Numero di Zizovuzazar text\.?")"
 xdotool key Tab
-hear "10 selected\."
+hear "10 selected\.?"
 check "the input field is read whole" "yes" \
-  "$(grep -qxE "1( selected\.)?" <<<"$heard" && echo "no: $heard" || heard_line "10 selected\.")"
+  "$(grep -qxE "1( selected\.?)?" <<<"$heard" && echo "no: $heard" || heard_line "10 selected\.?")"
 
 xdotool type --delay 80 "abc"
 hear "c"
 xdotool key --delay 80 Tab space
-hear "OK (push )?button\."
-check "an error speaks its box" "yes" "$(heard_line "'abc' is not a valid integer value\.")"
+hear "OK (push )?button\.?"
+check "an error speaks its box" "yes" "$(heard_line "'abc' is not a valid integer value\.?")"
 check "a failed count announces no result" "no" "$(grep -q "notification" <<<"$heard" && echo yes || echo no)"
 xdotool key Escape
-hear "CONTEGGIA (push )?button\."
-check "the focus goes back to CONTEGGIA" "yes" "$(heard_line "CONTEGGIA (push )?button\.")"
+hear "CONTEGGIA (push )?button\.?"
+check "the focus goes back to CONTEGGIA" "yes" "$(heard_line "CONTEGGIA (push )?button\.?")"
 
 xdotool key Tab space  # Esci
 finish "exit code after Esci"

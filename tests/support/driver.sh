@@ -75,5 +75,6 @@ box_text() { printf -- '---------------------------\n%s\n-----------------------
 # A line of a WAYLAND_DEBUG trace where the compositor configures the program's top-level
 # window: an event (not a request, which "->" marks), whose object libwayland writes as
 # xdg_toplevel@ID up to 1.22 and xdg_toplevel#ID from 1.23, after the name of the queue it
-# came on ("{Default Queue}") where it gives one. For grep -E.
-toplevel_configured='^\[[ 0-9.]*\] +(\{[^}]*\} +)?xdg_toplevel[@#][0-9]+\.configure\('
+# came on ("{Default Queue}") where it gives one, and after a time stamp in seconds or, in
+# later releases, as a time of day. For grep -E.
+toplevel_configured='^\[[ 0-9.:]*\] +(\{[^}]*\} +)?xdg_toplevel[@#][0-9]+\.configure\('
