@@ -20,6 +20,19 @@
 
 #include <new>
 
+namespace {
+
+// MAINICON at 32 pixels, the sizes above it drawn anew so that nothing shows it enlarged.
+QIcon ApplicationIcon()
+{
+    QIcon icon(QStringLiteral(":/MAINICON.xpm"));
+    for (const int size : {64, 128, 256})
+        icon.addFile(QStringLiteral(":/MAINICON-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
+}  // namespace
+
 TApplication::TApplication(const char* programName)
     : qtArgv_{const_cast<char*>(programName != nullptr ? programName : ""), nullptr},
       qt_(qtArgc_, qtArgv_),
@@ -28,7 +41,7 @@ TApplication::TApplication(const char* programName)
     QApplication::setApplicationName(title_);  // the task-bar entry and the X11 window class
     // The Wayland app id, by which a compositor finds the desktop entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.zizovuzazar.zizovuzazar"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/MAINICON.xpm")));
+    QApplication::setWindowIcon(ApplicationIcon());
     QApplication::setQuitOnLastWindowClosed(false);  // only Terminate ends the loop
     ListenForEndOfSession();
     new IdleCaret(this);

@@ -1,5 +1,7 @@
 #include "app/ErrorBox.h"
 
+#include "app/TaskBarEntry.h"
+
 #include <QClipboard>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -81,6 +83,7 @@ ErrorBox::ErrorBox(const QString& title, const QString& text, QWidget* parent)
                           ? std::min(int(screen->availableGeometry().width() * MaxWidthShare), MaxRunWidth)
                           : MaxRunWidth;
     setText(WrapToWidth(text, font(), width));
+    KeepOutOfTaskBar(*this);
 }
 
 void ErrorBox::showEvent(QShowEvent* event)

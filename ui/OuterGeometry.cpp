@@ -1,39 +1,175 @@
 #include "ui/OuterGeometry.h"
 
+#include "ui/X11Connection.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QEvent>
+#include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
+#include <chrono>
+#include <cstdlib>
+
+#include <xcb/xcb.h>
+
 namespace {
 
-// Corrects the client size once the frame's extents are known, at the first exposure.
-class OuterGeometryFilter : public QObject {
+// How long after the client last changed frames, or its frame's extents, the window manager
+// is taken to have placed it.
+constexpr std::chrono::milliseconds SettlingTime(250);
+
+// The atom of the extended hints' frame extents, or none where the display is not X11.
+xcb_atom_t FrameExtentsAtom()
+{
+    xcb_connection_t* connection = X11Connection();
+    if (connection == nullptr)
+        return XCB_ATOM_NONE;
+    const char name[] = "_NET_FRAME_EXTENTS";
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
+    if (reply == nullptr)
+        return XCB_ATOM_NONE;
+    const xcb_atom_t atom = reply->atom;
+    std::free(reply);
+    return atom;
+}
+
+class OuterGeometryKeeper : public QObject, public QAbstractNativeEventFilter {
 public:
-    OuterGeometryFilter(QWidget* window, QRect outer) : QObject(window), window_(window), outer_(outer) {}
+    OuterGeometryKeeper(QWidget* window, QRect outer) : QObject(window), window_(window), outer_(outer)
+    {
+        window_->windowHandle()->installEventFilter(this);
+        frameExtents_ = FrameExtentsAtom();
+        settling_.setSingleShot(true);
+        settling_.setInterval(SettlingTime);
+        connect(&settling_, &QTimer::timeout, this, [this] {
+            if (fitted_ && Normal(window_->windowHandle()))
+                Fit();
+        });
+        if (frameExtents_ != XCB_ATOM_NONE)
+            QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+
+    ~OuterGeometryKeeper() override
+    {
+        if (frameExtents_ != XCB_ATOM_NONE)
+            QCoreApplication::instance()->removeNativeEventFilter(this);
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Expose && watched == window_->windowHandle()) {
-            const QMargins frame = window_->windowHandle()->frameMargins();
-            window_->resize(outer_.width() - frame.left() - frame.right(),
-                            outer_.height() - frame.top() - frame.bottom());
-            window_->move(outer_.topLeft());
-            watched->removeEventFilter(this);
-            deleteLater();
+        if (watched != window_->windowHandle())
+            return false;
+        switch (event->type()) {
+        case QEvent::Expose:
+            if (!fitted_)
+                Fit();
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+            Follow();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+    // A window manager publishes the extents as a property of the client, often after it has
+    // shown it, and nothing else need follow: the toolkit reads them anew only when asked.
+    // A window manager that goes or comes takes the client out of its frame or puts it in one,
+    // and moves it by its own rule meanwhile: until that has settled, the outer geometry kept
+    // so far stands, and is fitted again with the frame that the client has then.
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        const xcb_window_t client = xcb_window_t(window_->winId());
+        switch (event->response_type & 0x7F) {
+        case XCB_PROPERTY_NOTIFY: {
+            const auto* property = static_cast<const xcb_property_notify_event_t*>(message);
+            if (property->atom != frameExtents_ || property->window != client)
+                break;
+            if (settling_.isActive())
+                settling_.start();
+            else  // after the toolkit has handled the event and so forgotten the extents it knew
+                QMetaObject::invokeMethod(this, [this] { Follow(); }, Qt::QueuedConnection);
+            break;
+        }
+        case XCB_REPARENT_NOTIFY:
+            if (static_cast<const xcb_reparent_notify_event_t*>(message)->window == client)
+                settling_.start();
+            break;
+        default:
+            break;
         }
         return false;
     }
 
 private:
+    static bool Normal(const QWindow* window) { return window->windowStates() == Qt::WindowNoState; }
+
+    // Fits the client to the outer geometry with the frame as it is known now.
+    void Fit()
+    {
+        QWindow* handle = window_->windowHandle();
+        frame_ = handle->frameMargins();
+        fitted_ = true;
+        window_->setGeometry(ClientWithin(outer_, frame_));
+    }
+
+    // A changed frame is fitted to the outer geometry kept so far; a move or resize with the
+    // same frame is the user's or the window manager's, and its outer geometry is kept.
+    void Follow()
+    {
+        QWindow* handle = window_->windowHandle();
+        if (!fitted_ || settling_.isActive() || !handle->isVisible() || !Normal(handle))
+            return;  // a maximised or minimised window has a frame of its own state
+        if (handle->frameMargins() != frame_)
+            Fit();
+        else
+            outer_ = handle->frameGeometry();
+    }
+
     QWidget* window_;
     QRect outer_;
+    QMargins frame_;
+    bool fitted_ = false;
+    xcb_atom_t frameExtents_ = XCB_ATOM_NONE;
+    QTimer settling_;
 };
 
 }  // namespace
 
+QRect PlaceWithin(QRect outer, QRect available)
+{
+    QRect placed = outer;
+    if (placed.right() > available.right())
+        placed.moveRight(available.right());
+    if (placed.bottom() > available.bottom())
+        placed.moveBottom(available.bottom());
+    if (placed.left() < available.left())
+        placed.moveLeft(available.left());
+    if (placed.top() < available.top())
+        placed.moveTop(available.top());
+    return placed;
+}
+
+QRect ClientWithin(QRect outer, QMargins frame)
+{
+    const QRect client = outer.marginsRemoved(frame);
+    return QRect(client.topLeft(), client.size().expandedTo(QSize(1, 1)));
+}
+
 void KeepOuterGeometry(QWidget* window, QRect outer)
 {
+    if (const QScreen* screen = window->screen())
+        outer = PlaceWithin(outer, screen->availableGeometry());
     window->move(outer.topLeft());
     window->winId();  // makes the native window, so that its QWindow can be watched
-    window->windowHandle()->installEventFilter(new OuterGeometryFilter(window, outer));
+    new OuterGeometryKeeper(window, outer);
 }

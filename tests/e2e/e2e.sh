@@ -61,6 +61,11 @@ at_least() { awk -v a="$1" -v b="$2" 'BEGIN { print (a >= b ? "yes" : "no (" a "
 start "$program"
 check "window icon is MAINICON, 32 x 32" "$(icon_cardinals "$(dirname "$0")/../../app/resources/MAINICON.xpm")" \
   "$(xprop -id "$window" -notype 32c _NET_WM_ICON | sed 's/^_NET_WM_ICON = //' | cut -d, -f1-1026)"
+# And the larger sizes drawn anew, so that a switcher or a title bar at a high scale never
+# shows the 32-pixel image enlarged.
+check "window icon sizes" "32x32 64x64 128x128 256x256" \
+  "$(xprop -id "$window" -notype 32c _NET_WM_ICON | sed 's/^_NET_WM_ICON = //' | tr -d ' ' | tr , '\n' |
+     awk '{ v[n++] = $1 } END { for (i = 0; i + 1 < n; i += 2 + v[i] * v[i+1]) printf "%s%sx%s", (i ? " " : ""), v[i], v[i+1] }')"
 
 # Over "Esci" the server shows the program's own column-resize pointer, at the desktop's size.
 xdotool mousemove --window "$window" 76 244

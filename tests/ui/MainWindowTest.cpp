@@ -3,6 +3,7 @@
 #include "runtime/Exceptions.h"
 #include "ui/Cel_Farh.h"
 #include "ui/FormOwner.h"
+#include "ui/OuterGeometry.h"
 #include "ui/Pointers.h"
 
 #include <QAccessible>
@@ -61,6 +62,10 @@ private slots:
     void screenReadersFindEveryControl();
     void screenReadersReadAFieldsTextAsOneRun();
     void screenReadersHearACountWithoutTheFocusMoving();
+    void outerPlaceStaysOnTheAvailableArea_data();
+    void outerPlaceStaysOnTheAvailableArea();
+    void clientFillsTheOuterFrame_data();
+    void clientFillsTheOuterFrame();
 
 private:
     void Press(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton); }
@@ -450,9 +455,6 @@ void MainWindowTest::screenReadersHearACountWithoutTheFocusMoving()
     QVERIFY(accessible->state().invisible);
 }
 
-QTEST_MAIN(MainWindowTest)
-#include "MainWindowTest.moc"
-
 void MainWindowTest::exitPointerIsTheColumnResizeShape_data()
 {
     QTest::addColumn<int>("size");
@@ -512,3 +514,52 @@ void MainWindowTest::exitPointerIsTheColumnResizeShape()
     QCOMPARE(form_->Button2->cursor().shape(), Qt::BitmapCursor);
     QCOMPARE(form_->Button2->cursor().hotSpot(), QPoint(DesktopCursorSize() / 2, DesktopCursorSize() / 2));
 }
+
+void MainWindowTest::outerPlaceStaysOnTheAvailableArea_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QPoint>("placed");
+
+    const QPoint designed(89, 200);
+    // Screens in logical pixels: their size divided by the scale.
+    QTest::newRow("1024x768") << QRect(0, 0, 1024, 768) << designed;
+    QTest::newRow("exactly large enough") << QRect(0, 0, 581, 526) << designed;
+    QTest::newRow("1024x768 with a panel above") << QRect(0, 27, 1024, 741) << designed;
+    QTest::newRow("1366x768 at 150%") << QRect(0, 0, 910, 512) << QPoint(89, 186);
+    QTest::newRow("1024x768 at 200%") << QRect(0, 0, 512, 384) << QPoint(20, 58);
+    QTest::newRow("one pixel short on the right") << QRect(0, 0, 580, 768) << QPoint(88, 200);
+    QTest::newRow("a panel at the left, wider than the place") << QRect(100, 0, 924, 768) << QPoint(100, 200);
+    QTest::newRow("a second screen to the right") << QRect(1024, 0, 1280, 1024) << QPoint(1024, 200);
+    QTest::newRow("smaller than the window") << QRect(0, 24, 341, 232) << QPoint(0, 24);
+}
+
+void MainWindowTest::outerPlaceStaysOnTheAvailableArea()
+{
+    QFETCH(QRect, available);
+    QFETCH(QPoint, placed);
+
+    const QRect outer(89, 200, 492, 326);
+    QCOMPARE(PlaceWithin(outer, available), QRect(placed, outer.size()));
+}
+
+void MainWindowTest::clientFillsTheOuterFrame_data()
+{
+    QTest::addColumn<QMargins>("frame");
+    QTest::addColumn<QRect>("client");
+
+    QTest::newRow("no window manager") << QMargins() << QRect(89, 200, 492, 326);
+    QTest::newRow("title bar only") << QMargins(0, 37, 0, 0) << QRect(89, 237, 492, 289);
+    QTest::newRow("frame on every side") << QMargins(5, 29, 5, 5) << QRect(94, 229, 482, 292);
+    QTest::newRow("a frame larger than the window") << QMargins(300, 200, 300, 200) << QRect(389, 400, 1, 1);
+}
+
+void MainWindowTest::clientFillsTheOuterFrame()
+{
+    QFETCH(QMargins, frame);
+    QFETCH(QRect, client);
+
+    QCOMPARE(ClientWithin(QRect(89, 200, 492, 326), frame), client);
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"

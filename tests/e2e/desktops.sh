@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# The real program under the window managers of the desktops people use on X11 (openbox,
+# xfwm4, KWin, mutter, metacity), each in its own Xvfb with a private session bus: the outer
+# frame at its place and size, the error box a modal dialog over the main window with no
+# entry of its own in the task bar, a window manager replaced while the program runs, and a
+# scale at which the designed place would run off the screen.
+# Screenshots go to the folder $E2E_SCREENSHOTS, when it is set.
+set -uo pipefail
+program=$1
+. "$(dirname "$0")/../support/xserver.sh"
+. "$(dirname "$0")/../support/driver.sh"
+begin_session
+stop_window_manager
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime" NO_AT_BRIDGE=1
+
+# A session bus of the test's own, which the desktops' window managers need; the services it
+# starts for them end with it.
+dbus-daemon --session --nofork --print-address=3 3>"$work/bus" >/dev/null 2>&1 &
+bus_pid=$!
+trap 'stop_window_manager; kill "$bus_pid" 2>/dev/null; stop_xserver; rm -rf "$work"' EXIT
+for _ in $(seq 50); do [ -s "$work/bus" ] && break; sleep 0.1; done
+DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/bus")
+export DBUS_SESSION_BUS_ADDRESS
+
+# NAME | command | whether it takes the box's hints against minimising (openbox keeps
+# minimise on every dialog; KWin lets any dialog be minimised, with its main window).
+managers=(
+  "openbox|openbox|no"
+  "xfwm4|xfwm4|yes"
+  "kwin_x11|kwin_x11|no"
+  "mutter|mutter --x11 --replace|yes"
+  "metacity|metacity|yes"
+)
+
+# The outer frame of a window, "X Y W H", from its place and the frame extents it was given.
+outer_of() {
+  local left=0 right=0 top=0 bottom=0 geometry
+  read -r left right top bottom < <(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -o '= .*' | tr -d '=,')
+  geometry=$(xwininfo -id "$1")
+  awk -v l="${left:-0}" -v r="${right:-0}" -v t="${top:-0}" -v b="${bottom:-0}" '
+    /Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} /Width:/ {w = $2} /Height:/ {h = $2}
+    END {print x - l, y - t, w + l + r, h + t + b}' <<<"$geometry"
+}
+# The outer frame once it is EXPECTED, or as it stands after 5 seconds: a window manager
+# publishes the frame and places the window in steps.
+settled_outer() {  # settled_outer WINDOW EXPECTED
+  local now
+  for _ in $(seq 50); do
+    now=$(outer_of "$1")
+    [ "$now" == "$2" ] && break
+    sleep 0.1
+  done
+  echo "$now"
+}
+# Starts a window manager and waits until it has taken the screen (it marks the root window).
+manage_with() {  # manage_with COMMAND...
+  "$@" >>"$work/manager.log" 2>&1 &
+  window_manager_pid=$!
+  for _ in $(seq 200); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+  done
+  sleep 1  # its first redraws
+}
+shot() { [ -n "${E2E_SCREENSHOTS:-}" ] && import -window root "$E2E_SCREENSHOTS/desktop-$1.png"; }
+has_state() { xprop -id "$1" _NET_WM_STATE | grep -q "$2" && echo yes || echo no; }
+
+for row in "${managers[@]}"; do
+  IFS='|' read -r name command minimise_hint <<<"$row"
+  read -r -a words <<<"$command"
+  if ! command -v "${words[0]}" >/dev/null; then
+    echo "SKIP $name: not installed"
+    continue
+  fi
+  if [ "$name" == mutter ] && ! mutter --help 2>&1 | grep -q -- '--x11'; then
+    echo "SKIP $name: this mutter has no X11 session"
+    continue
+  fi
+  manage_with "${words[@]}"
+  check "$name: manages the screen" "yes" \
+    "$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && echo yes || echo no)"
+  start "$program"
+  check "$name: outer geometry" "89 200 492 326" "$(settled_outer "$window" "89 200 492 326")"
+  count "x"
+  box=$(wait_for_window Zizovuzazar)
+  sleep 0.5
+  shot "$name"
+  props=$(xprop -id "$box" _NET_WM_WINDOW_TYPE WM_TRANSIENT_FOR)
+  check "$name: box is a dialog" "yes" "$(grep -q '_NET_WM_WINDOW_TYPE_DIALOG' <<<"$props" && echo yes || echo no)"
+  check "$name: box is modal" "yes" "$(has_state "$box" _NET_WM_STATE_MODAL)"
+  check "$name: box belongs to the main window" "$(printf '0x%x' "$window")" \
+    "$(sed -n 's/^WM_TRANSIENT_FOR(WINDOW): window id # //p' <<<"$props")"
+  check "$name: box has no task-bar entry" "yes" "$(has_state "$box" _NET_WM_STATE_SKIP_TASKBAR)"
+  allowed=$(xprop -id "$box" _NET_WM_ALLOWED_ACTIONS)
+  check "$name: box neither resized nor maximised" "" "$(grep -o '_NET_WM_ACTION_\(RESIZE\|MAXIMIZE_[A-Z]*\)' <<<"$allowed")"
+  [ "$minimise_hint" == yes ] &&
+    check "$name: box not minimised" "" "$(grep -o '_NET_WM_ACTION_MINIMIZE' <<<"$allowed")"
+  # Over the main window: inside its frame, and in the middle of it from side to side.
+  read -r bx by bw bh < <(outer_of "$box")
+  check "$name: box over the main window" "yes" "$(awk -v x="$bx" -v y="$by" -v w="$bw" -v h="$bh" 'BEGIN {
+    inside = x >= 89 && y >= 200 && x + w <= 581 && y + h <= 526
+    middle = x + w / 2 - 335
+    print (inside && middle * middle <= 16 * 16 ? "yes" : "no (" x "," y " " w "x" h ")") }')"
+  xdotool windowactivate --sync "$box" >/dev/null 2>&1
+  xdotool key Return
+  sleep 0.3
+  count "10"
+  check "$name: count after the box" "9496" "$(result)"
+  kill "$pid"
+  wait "$pid" 2>/dev/null
+  stop_window_manager
+done
+
+# Replaced while the program runs, by another window manager and then by a new one of the
+# same kind: the outer frame stays where it was, and the program goes on.
+if command -v xfwm4 >/dev/null && command -v metacity >/dev/null; then
+  manage_with openbox
+  start "$program"
+  settled_outer "$window" "89 200 492 326" >/dev/null
+  for replacement in "xfwm4 --replace" "metacity --replace" "metacity --replace"; do
+    previous=$window_manager_pid
+    read -r -a words <<<"$replacement"
+    manage_with "${words[@]}"
+    wait "$previous" 2>/dev/null
+    check "replaced by ${words[0]}: outer geometry" "89 200 492 326" "$(settled_outer "$window" "89 200 492 326")"
+    check "replaced by ${words[0]}: the program goes on" "yes" "$(kill -0 "$pid" 2>/dev/null && echo yes || echo no)"
+  done
+  count "5"
+  check "count after the window managers were replaced" "26" "$(result)"
+  kill "$pid"
+  wait "$pid" 2>/dev/null
+  stop_window_manager
+fi
+
+# Twice the scale on 1024 x 768: the designed place would put the frame's lower right corner
+# off the screen, so the window comes in just far enough to show whole.
+if command -v xfwm4 >/dev/null; then
+  manage_with xfwm4
+  QT_SCALE_FACTOR=2 start "$program"
+  sleep 1
+  shot scale-2
+  read -r x y w h < <(outer_of "$window")
+  check "scale 2: whole on the screen" "yes" \
+    "$( ((x >= 0 && y >= 0 && x + w <= 1024 && y + h <= 768)) && echo yes || echo "no ($x,$y ${w}x$h)")"
+  check "scale 2: moved in no further than needed" "yes" \
+    "$( ((x + w >= 1020 && y + h >= 764)) && echo yes || echo "no ($x,$y ${w}x$h)")"
+  kill "$pid"
+  wait "$pid" 2>/dev/null
+  stop_window_manager
+fi
+
+summary
