@@ -1,5 +1,5 @@
 # Sourced by the scripts that need a real X server: starts Xvfb at 96 pixels per inch with
-# openbox on a free display, exports DISPLAY, and stops both when stop_xserver is called.
+# a window manager on a free display, exports DISPLAY, and stops both when stop_xserver is called.
 # The server does not reset when its last client goes, so that a test without a window
 # manager finds it there for the next one.
 xserver_pids=""
@@ -17,8 +17,11 @@ start_xserver() {
   start_window_manager
 }
 
+# The window manager is openbox, or the command in $WINDOW_MANAGER (a benchmark's choice).
 start_window_manager() {
-  openbox >/dev/null 2>&1 &
+  local command
+  read -r -a command <<<"${WINDOW_MANAGER:-openbox}"
+  "${command[@]}" >/dev/null 2>&1 &
   window_manager_pid=$!
   # A window mapped before the manager has taken over may never be shown: wait until it
   # announces itself on the root window.
