@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "app/DisplayLoss.h"
+#include "app/DisplayPlatform.h"
 #include "app/EndOfSession.h"
 #include "app/FailureReport.h"
 #include "app/LocaleSettings.h"
@@ -46,6 +47,7 @@ int RunProgram(int argc, char** argv, const StartupProbe& probe)
         Probe(probe, StartupStep::Platform);
         ReportToolkitFailuresOnStandardError();
         QuietenToolkitNotices();
+        ChooseDisplayPlatform();
         KeepRunningWhenTheSessionManagerGoes();
         Application = std::make_unique<TApplication>(argc > 0 ? argv[0] : nullptr);
         ToolkitIsUp();

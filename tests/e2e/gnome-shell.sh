@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# The real program in a GNOME session on Wayland: gnome-shell as a headless compositor with a
+# virtual 1024 x 768 monitor, on a session bus and a system bus of the test's own. Started as
+# the desktop starts it, the program goes through Xwayland, where GNOME draws its title bar:
+# the outer frame at its place and size, the error box a modal dialog of the main window over
+# it, with a close button alone, and a count after it, through real key presses and clicks.
+# Screenshots (through the shell's own screenshot service) go to $E2E_SCREENSHOTS, when set.
+set -uo pipefail
+program=$1
+here=$(dirname "$0")
+. "$here/../support/xserver.sh"
+. "$here/../support/driver.sh"
+
+if ! command -v gnome-shell >/dev/null; then
+  echo "SKIP gnome-shell is not installed"
+  exit 0
+fi
+work=$(mktemp -d)
+failures=0
+passes=0
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime" NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory
+unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM XAUTHORITY
+
+buses=""
+shell_pid=""
+pid=""
+cleanup() {
+  [ -z "$pid" ] || kill "$pid" 2>/dev/null
+  [ -z "$shell_pid" ] || { kill "$shell_pid" 2>/dev/null; wait "$shell_pid" 2>/dev/null; }
+  # shellcheck disable=SC2086
+  kill $buses 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+bus() {  # bus NAME: a bus daemon of the test's own; prints its address
+  dbus-daemon --session --nofork --address="unix:path=$work/$1-bus" --print-address=3 3>"$work/$1" \
+    >/dev/null 2>&1 &
+  buses="$buses $!"
+  for _ in $(seq 50); do [ -s "$work/$1" ] && break; sleep 0.1; done
+  head -1 "$work/$1"
+}
+# The shell wants a system bus (for the services it asks after, all of which may be missing).
+DBUS_SYSTEM_BUS_ADDRESS=$(bus system)
+DBUS_SESSION_BUS_ADDRESS=$(bus session)
+export DBUS_SYSTEM_BUS_ADDRESS DBUS_SESSION_BUS_ADDRESS
+
+socket="wayland-ziz-$$"
+XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME \
+  gnome-shell --wayland --headless --virtual-monitor 1024x768 --wayland-display="$socket" \
+  >"$work/shell.log" 2>&1 &
+shell_pid=$!
+# Its X display is the one whose lock file names the shell, which starts Xwayland for it.
+display=""
+for _ in $(seq 300); do
+  for lock in /tmp/.X*-lock; do
+    [ -e "$lock" ] && [ "$(tr -d ' ' <"$lock")" == "$shell_pid" ] && display=:$(basename "$lock" | tr -dc 0-9)
+  done
+  [ -n "$display" ] && [ -S "$XDG_RUNTIME_DIR/$socket" ] && break
+  sleep 0.1
+done
+check "gnome-shell offers Wayland and an X display" "yes" \
+  "$([ -n "$display" ] && [ -S "$XDG_RUNTIME_DIR/$socket" ] && echo yes || echo no)"
+[ -n "$display" ] || { tail -20 "$work/shell.log"; summary; exit; }
+XAUTHORITY=$(ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.* 2>/dev/null | head -1)
+export DISPLAY=$display XAUTHORITY
+sleep 3  # the shell's start-up animation
+
+shot() {
+  [ -n "${E2E_SCREENSHOTS:-}" ] || return 0
+  /usr/bin/python3 "$here/shell_screenshot.py" "$E2E_SCREENSHOTS/gnome-shell-$1.png" >/dev/null
+}
+outer_of() {
+  local left=0 right=0 top=0 bottom=0
+  read -r left right top bottom < <(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -o '= .*' | tr -d '=,')
+  xwininfo -id "$1" | awk -v l="${left:-0}" -v r="${right:-0}" -v t="${top:-0}" -v b="${bottom:-0}" '
+    /Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} /Width:/ {w = $2} /Height:/ {h = $2}
+    END {print x - l, y - t, w + l + r, h + t + b}'
+}
+
+# As the desktop starts it: its session's Wayland and X displays and the desktop's name.
+WAYLAND_DISPLAY=$socket XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME start "$program"
+check "the window is a client of Xwayland" "yes" "$([ -n "$window" ] && echo yes || echo no)"
+[ -n "$window" ] || { summary; exit; }
+for _ in $(seq 50); do [ "$(outer_of "$window")" == "89 200 492 326" ] && break; sleep 0.1; done
+check "outer geometry" "89 200 492 326" "$(outer_of "$window")"
+check "title bar drawn by GNOME" "yes" \
+  "$(read -r _ _ top _ < <(xprop -id "$window" _NET_FRAME_EXTENTS | grep -o '= .*' | tr -d '=,'); ((top > 0)) && echo yes || echo no)"
+shot window
+
+count "x"
+box=$(wait_for_window Zizovuzazar)
+sleep 0.5
+shot box
+check "box is a dialog" "yes" "$(xprop -id "$box" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DIALOG && echo yes || echo no)"
+check "box is modal" "yes" "$(xprop -id "$box" _NET_WM_STATE | grep -q _NET_WM_STATE_MODAL && echo yes || echo no)"
+check "box belongs to the main window" "$(printf '0x%x' "$window")" \
+  "$(xprop -id "$box" WM_TRANSIENT_FOR | sed -n 's/^WM_TRANSIENT_FOR(WINDOW): window id # //p')"
+check "box has a close button alone" "" \
+  "$(xprop -id "$box" _NET_WM_ALLOWED_ACTIONS | grep -o '_NET_WM_ACTION_\(MINIMIZE\|RESIZE\|MAXIMIZE_[A-Z]*\)')"
+read -r bx by bw bh < <(outer_of "$box")
+check "box over the main window" "yes" \
+  "$( ((bx >= 89 && by >= 200 && bx + bw <= 581 && by + bh <= 526)) && echo yes || echo "no ($bx,$by ${bw}x$bh)")"
+check "box text" "$(box_text Zizovuzazar "'x' is not a valid integer value.")" "$(error_box Zizovuzazar)"
+count "10"
+check "count after the box" "9496" "$(result)"
+xdotool mousemove --window "$window" 76 244 click 1
+finish "Esci ends the program"
+
+summary
