@@ -54,9 +54,7 @@ shell_pid=$!
 # Its X display is the one whose lock file names the shell, which starts Xwayland for it.
 display=""
 for _ in $(seq 300); do
-  for lock in /tmp/.X*-lock; do
-    [ -e "$lock" ] && [ "$(tr -d ' ' <"$lock")" == "$shell_pid" ] && display=:$(basename "$lock" | tr -dc 0-9)
-  done
+  display=$(display_locked_by "$shell_pid")
   [ -n "$display" ] && [ -S "$XDG_RUNTIME_DIR/$socket" ] && break
   sleep 0.1
 done

@@ -1,6 +1,7 @@
 # Drives the program through its accessibility interface, as an assistive technology does:
 # the compositor under test has no input devices of its own. Usage: drive.py APPLICATION.
 # Prints what it reads, one "name: value" line each, and ends by pressing "Esci".
+import os
 import sys
 import time
 
@@ -65,6 +66,12 @@ press(count)
 box = wait_for("error box", lambda: control(app, BOX))
 print(f"box title: {box.name}", flush=True)
 print(f"box text: {control(box, LABEL).name}", flush=True)
+# A caller that looks at the box while it shows names a file: made now, it is removed by the
+# caller when it has looked.
+pause = os.environ.get("DRIVE_BOX_PAUSE")
+if pause:
+    open(pause, "w").close()
+    wait_for("the look at the box", lambda: None if os.path.exists(pause) else True, timeout=60)
 press(control(box, BUTTON, "OK"))
 wait_for("error box closed", lambda: None if control(app, BOX) else True)
 

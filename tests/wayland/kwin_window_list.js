@@ -1,0 +1,10 @@
+// Prints each window KWin manages, one line each after the marker given in place of MARKER:
+// caption|resource class|frame|client buffer|its kind and the actions allowed.
+function rect(r) { return r.x + "," + r.y + " " + r.width + "x" + r.height; }
+const windows = workspace.clientList();
+for (let i = 0; i < windows.length; i++) {
+    const w = windows[i];
+    print("MARKER|" + w.caption + "|" + w.resourceClass + "|" + rect(w.frameGeometry) + "|" + rect(w.bufferGeometry)
+          + "|dialog=" + w.dialog + " modal=" + w.modal + " transient=" + w.transient
+          + " maximizable=" + w.maximizable + " minimizable=" + w.minimizable + " decorated=" + !w.noBorder);
+}
