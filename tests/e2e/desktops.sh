@@ -33,15 +33,6 @@ managers=(
   "metacity|metacity|yes"
 )
 
-# The outer frame of a window, "X Y W H", from its place and the frame extents it was given.
-outer_of() {
-  local left=0 right=0 top=0 bottom=0 geometry
-  read -r left right top bottom < <(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -o '= .*' | tr -d '=,')
-  geometry=$(xwininfo -id "$1")
-  awk -v l="${left:-0}" -v r="${right:-0}" -v t="${top:-0}" -v b="${bottom:-0}" '
-    /Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} /Width:/ {w = $2} /Height:/ {h = $2}
-    END {print x - l, y - t, w + l + r, h + t + b}' <<<"$geometry"
-}
 # The outer frame once it is EXPECTED, or as it stands after 5 seconds: a window manager
 # publishes the frame and places the window in steps.
 settled_outer() {  # settled_outer WINDOW EXPECTED

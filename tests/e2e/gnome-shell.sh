@@ -69,13 +69,6 @@ shot() {
   [ -n "${E2E_SCREENSHOTS:-}" ] || return 0
   /usr/bin/python3 "$here/shell_screenshot.py" "$E2E_SCREENSHOTS/gnome-shell-$1.png" >/dev/null
 }
-outer_of() {
-  local left=0 right=0 top=0 bottom=0
-  read -r left right top bottom < <(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -o '= .*' | tr -d '=,')
-  xwininfo -id "$1" | awk -v l="${left:-0}" -v r="${right:-0}" -v t="${top:-0}" -v b="${bottom:-0}" '
-    /Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} /Width:/ {w = $2} /Height:/ {h = $2}
-    END {print x - l, y - t, w + l + r, h + t + b}'
-}
 
 # As the desktop starts it: its session's Wayland and X displays and the desktop's name.
 WAYLAND_DISPLAY=$socket XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME start "$program"
