@@ -57,6 +57,12 @@ manage_with() {  # manage_with COMMAND...
 shot() { [ -n "${E2E_SCREENSHOTS:-}" ] && import -window root "$E2E_SCREENSHOTS/desktop-$1.png"; }
 has_state() { xprop -id "$1" _NET_WM_STATE | grep -q "$2" && echo yes || echo no; }
 
+# Without a window manager the client area is the whole outer frame.
+start "$program"
+check "no window manager: outer geometry" "89 200 492 326" "$(settled_outer "$window" "89 200 492 326")"
+kill "$pid"
+wait "$pid" 2>/dev/null
+
 for row in "${managers[@]}"; do
   IFS='|' read -r name command minimise_hint <<<"$row"
   read -r -a words <<<"$command"
