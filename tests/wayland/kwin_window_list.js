@@ -1,7 +1,8 @@
 // Prints each window KWin manages, one line each after the marker given in place of MARKER:
 // caption|resource class|frame|client buffer|its kind and the actions allowed.
 function rect(r) { return r.x + "," + r.y + " " + r.width + "x" + r.height; }
-const windows = workspace.clientList();
+// windowList() since KWin 6, clientList() before it.
+const windows = workspace.windowList ? workspace.windowList() : workspace.clientList();
 for (let i = 0; i < windows.length; i++) {
     const w = windows[i];
     print("MARKER|" + w.caption + "|" + w.resourceClass + "|" + rect(w.frameGeometry) + "|" + rect(w.bufferGeometry)
