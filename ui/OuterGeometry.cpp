@@ -11,7 +11,6 @@
 #include <QWindow>
 
 #include <chrono>
-#include <cstdlib>
 
 #include <xcb/xcb.h>
 
@@ -21,28 +20,12 @@ namespace {
 // is taken to have placed it.
 constexpr std::chrono::milliseconds SettlingTime(250);
 
-// The atom of the extended hints' frame extents, or none where the display is not X11.
-xcb_atom_t FrameExtentsAtom()
-{
-    xcb_connection_t* connection = X11Connection();
-    if (connection == nullptr)
-        return XCB_ATOM_NONE;
-    const char name[] = "_NET_FRAME_EXTENTS";
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
-    if (reply == nullptr)
-        return XCB_ATOM_NONE;
-    const xcb_atom_t atom = reply->atom;
-    std::free(reply);
-    return atom;
-}
-
 class OuterGeometryKeeper : public QObject, public QAbstractNativeEventFilter {
 public:
     OuterGeometryKeeper(QWidget* window, QRect outer) : QObject(window), window_(window), outer_(outer)
     {
         window_->windowHandle()->installEventFilter(this);
-        frameExtents_ = FrameExtentsAtom();
+        frameExtents_ = X11Atom("_NET_FRAME_EXTENTS");
         settling_.setSingleShot(true);
         settling_.setInterval(SettlingTime);
         connect(&settling_, &QTimer::timeout, this, [this] {

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <cstdint>
+
 struct xcb_connection_t;
 
 // The application's connection to its X server; null on any other platform (Wayland, or the
 // offscreen platform, which offers the X11 interface without a connection).
 xcb_connection_t* X11Connection();
+
+// The atom of that name on the application's X server; none (0) without one.
+std::uint32_t X11Atom(const char* name);
