@@ -49,7 +49,7 @@ manage_with() {  # manage_with COMMAND...
   "$@" >>"$work/manager.log" 2>&1 &
   window_manager_pid=$!
   for _ in $(seq 200); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    window_manager_running && break
     sleep 0.1
   done
   sleep 1  # its first redraws
@@ -75,8 +75,7 @@ for row in "${managers[@]}"; do
     continue
   fi
   manage_with "${words[@]}"
-  check "$name: manages the screen" "yes" \
-    "$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && echo yes || echo no)"
+  check "$name: manages the screen" "yes" "$(window_manager_running && echo yes || echo no)"
   start "$program"
   check "$name: outer geometry" "89 200 492 326" "$(settled_outer "$window" "89 200 492 326")"
   count "x"

@@ -46,6 +46,9 @@ DBUS_SYSTEM_BUS_ADDRESS=$(bus system)
 DBUS_SESSION_BUS_ADDRESS=$(bus session)
 export DBUS_SYSTEM_BUS_ADDRESS DBUS_SESSION_BUS_ADDRESS
 
+# The shell's Xwayland needs the folder of X sockets as a system makes it at boot, open to all;
+# a minimal system without an X server yet lacks it, and the shell would make it wrongly.
+[ -d /tmp/.X11-unix ] || mkdir -m 1777 /tmp/.X11-unix
 socket="wayland-ziz-$$"
 XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME \
   gnome-shell --wayland --headless --virtual-monitor 1024x768 --wayland-display="$socket" \

@@ -26,9 +26,17 @@ start_window_manager() {
   # A window mapped before the manager has taken over may never be shown: wait until it
   # announces itself on the root window.
   for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    window_manager_running && break
     sleep 0.1
   done
+}
+
+# Whether a window manager runs: the window it names on the root window as its mark exists (a
+# manager that was killed may leave the mark naming a window that is gone).
+window_manager_running() {
+  local mark
+  mark=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -o '0x[0-9a-f]*')
+  [ -n "$mark" ] && xwininfo -id "$mark" >/dev/null 2>&1
 }
 
 stop_window_manager() {
@@ -38,17 +46,23 @@ stop_window_manager() {
   window_manager_pid=""
   # Gone once its mark on the root window is gone.
   for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || break
+    window_manager_running || break
     sleep 0.1
   done
 }
 
-# Waits until a window of exactly that title is viewable and prints its id.
+# Waits until a window of exactly that title is viewable and prints its id. Where a window
+# manager runs, only a window it manages counts (it has a WM_STATE): a frame that a window
+# manager has drawn by a client of its own (mutter from 44 on) bears the same title.
 wait_for_window() {
-  local candidate
+  local candidate managed
   for _ in $(seq 100); do
+    managed=$(window_manager_running && echo yes)
     for candidate in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
-      [ "$(xdotool getwindowname "$candidate" 2>/dev/null)" == "$1" ] && { echo "$candidate"; return 0; }
+      [ "$(xdotool getwindowname "$candidate" 2>/dev/null)" == "$1" ] || continue
+      [ -z "$managed" ] || xprop -id "$candidate" WM_STATE 2>/dev/null | grep -q 'window state' || continue
+      echo "$candidate"
+      return 0
     done
     sleep 0.1
   done
@@ -73,6 +87,7 @@ display_locked_by() {
 # gave it (none where it gave none).
 outer_of() {
   local left=0 right=0 top=0 bottom=0
+  [ -n "$1" ] || { echo "no window"; return; }  # xwininfo would wait for a click instead
   read -r left right top bottom < <(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -o '= .*' | tr -d '=,')
   xwininfo -id "$1" | awk -v l="${left:-0}" -v r="${right:-0}" -v t="${top:-0}" -v b="${bottom:-0}" '
     /Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} /Width:/ {w = $2} /Height:/ {h = $2}
