@@ -3,7 +3,8 @@
 # virtual 1024 x 768 monitor, on a session bus and a system bus of the test's own. Started as
 # the desktop starts it, the program goes through Xwayland, where GNOME draws its title bar:
 # the outer frame at its place and size, the error box a modal dialog of the main window over
-# it, with a close button alone, and a count after it, through real key presses and clicks.
+# it, offered neither minimising nor maximising, and a count after it, through real key
+# presses and clicks.
 # Screenshots (through the shell's own screenshot service) go to $E2E_SCREENSHOTS, when set.
 set -uo pipefail
 program=$1
@@ -91,7 +92,7 @@ check "box is a dialog" "yes" "$(xprop -id "$box" _NET_WM_WINDOW_TYPE | grep -q 
 check "box is modal" "yes" "$(xprop -id "$box" _NET_WM_STATE | grep -q _NET_WM_STATE_MODAL && echo yes || echo no)"
 check "box belongs to the main window" "$(printf '0x%x' "$window")" \
   "$(xprop -id "$box" WM_TRANSIENT_FOR | sed -n 's/^WM_TRANSIENT_FOR(WINDOW): window id # //p')"
-check "box has a close button alone" "" \
+check "box neither minimised, maximised nor resized" "" \
   "$(xprop -id "$box" _NET_WM_ALLOWED_ACTIONS | grep -o '_NET_WM_ACTION_\(MINIMIZE\|RESIZE\|MAXIMIZE_[A-Z]*\)')"
 read -r bx by bw bh < <(outer_of "$box")
 check "box over the main window" "yes" \
