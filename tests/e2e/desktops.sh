@@ -16,11 +16,10 @@ export XDG_RUNTIME_DIR="$work/runtime" NO_AT_BRIDGE=1
 
 # A session bus of the test's own, which the desktops' window managers need; the services it
 # starts for them end with it.
-dbus-daemon --session --nofork --print-address=3 3>"$work/bus" >/dev/null 2>&1 &
-bus_pid=$!
-trap 'stop_window_manager; kill "$bus_pid" 2>/dev/null; stop_xserver; rm -rf "$work"' EXIT
-for _ in $(seq 50); do [ -s "$work/bus" ] && break; sleep 0.1; done
-DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/bus")
+start_bus session
+# shellcheck disable=SC2086
+trap 'stop_window_manager; kill $bus_pids 2>/dev/null; stop_xserver; rm -rf "$work"' EXIT
+DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/session")
 export DBUS_SESSION_BUS_ADDRESS
 
 # NAME | command | whether it takes the box's hints against minimising (openbox keeps

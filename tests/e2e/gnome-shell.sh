@@ -23,28 +23,22 @@ mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime" NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM XAUTHORITY
 
-buses=""
 shell_pid=""
 pid=""
 cleanup() {
   [ -z "$pid" ] || kill "$pid" 2>/dev/null
   [ -z "$shell_pid" ] || { kill "$shell_pid" 2>/dev/null; wait "$shell_pid" 2>/dev/null; }
   # shellcheck disable=SC2086
-  kill $buses 2>/dev/null
+  kill $bus_pids 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-bus() {  # bus NAME: a bus daemon of the test's own; prints its address
-  dbus-daemon --session --nofork --address="unix:path=$work/$1-bus" --print-address=3 3>"$work/$1" \
-    >/dev/null 2>&1 &
-  buses="$buses $!"
-  for _ in $(seq 50); do [ -s "$work/$1" ] && break; sleep 0.1; done
-  head -1 "$work/$1"
-}
 # The shell wants a system bus (for the services it asks after, all of which may be missing).
-DBUS_SYSTEM_BUS_ADDRESS=$(bus system)
-DBUS_SESSION_BUS_ADDRESS=$(bus session)
+start_bus system
+start_bus session
+DBUS_SYSTEM_BUS_ADDRESS=$(head -1 "$work/system")
+DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/session")
 export DBUS_SYSTEM_BUS_ADDRESS DBUS_SESSION_BUS_ADDRESS
 
 # The shell's Xwayland needs the folder of X sockets as a system makes it at boot, open to all;

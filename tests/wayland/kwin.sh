@@ -19,16 +19,14 @@ work=$(mktemp -d)
 failures=0
 passes=0
 kwin_pid=""
-bus_pid=""
-trap '[ -n "$kwin_pid" ] && kill "$kwin_pid" 2>/dev/null; [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null; rm -rf "$work"' EXIT
+# shellcheck disable=SC2086
+trap '[ -n "$kwin_pid" ] && kill "$kwin_pid" 2>/dev/null; kill $bus_pids 2>/dev/null; rm -rf "$work"' EXIT
 
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
-dbus-daemon --session --nofork --print-address=3 3>"$work/bus" >/dev/null 2>&1 &
-bus_pid=$!
-for _ in $(seq 50); do [ -s "$work/bus" ] && break; sleep 0.1; done
-DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/bus")
+start_bus session
+DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/session")
 export DBUS_SESSION_BUS_ADDRESS
 
 # The installed binary carries a file capability (to raise its own limits), which a container
