@@ -4,7 +4,8 @@
 # the desktop starts it, the program goes through Xwayland, where GNOME draws its title bar:
 # the outer frame at its place and size, the error box a modal dialog of the main window over
 # it, offered neither minimising nor maximising, and a count after it, through real key
-# presses and clicks.
+# presses and clicks. As in a session, GNOME's settings service runs beside the shell, and the
+# overview the session opens in is left.
 # Screenshots (through the shell's own screenshot service) go to $E2E_SCREENSHOTS, when set.
 set -uo pipefail
 program=$1
@@ -27,6 +28,7 @@ shell_pid=""
 pid=""
 cleanup() {
   [ -z "$pid" ] || kill "$pid" 2>/dev/null
+  [ -z "${xsettings_pid:-}" ] || kill "$xsettings_pid" 2>/dev/null
   [ -z "$shell_pid" ] || { kill "$shell_pid" 2>/dev/null; wait "$shell_pid" 2>/dev/null; }
   # shellcheck disable=SC2086
   kill $bus_pids 2>/dev/null
@@ -61,7 +63,18 @@ check "gnome-shell offers Wayland and an X display" "yes" \
 [ -n "$display" ] || { tail -20 "$work/shell.log"; summary; exit; }
 XAUTHORITY=$(ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.* 2>/dev/null | head -1)
 export DISPLAY=$display XAUTHORITY
+# GNOME's settings service publishes the desktop's settings to X clients (among them the
+# title-bar buttons that GNOME 44 and later draw on X windows), as a session starts it.
+xsettings_pid=""
+if [ -x /usr/libexec/gsd-xsettings ]; then
+  GDK_BACKEND=x11 /usr/libexec/gsd-xsettings >"$work/xsettings.log" 2>&1 &
+  xsettings_pid=$!
+fi
 sleep 3  # the shell's start-up animation
+# A session begins in the overview; the user leaves it to use the program.
+gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
+  --method org.freedesktop.DBus.Properties.Set org.gnome.Shell OverviewActive '<false>' \
+  >"$work/overview.log" 2>&1 || cat "$work/overview.log"
 
 shot() {
   [ -n "${E2E_SCREENSHOTS:-}" ] || return 0
