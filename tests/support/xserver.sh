@@ -79,7 +79,7 @@ stop_xserver() {
 display_locked_by() {
   local lock
   for lock in /tmp/.X*-lock; do
-    [ -e "$lock" ] && [ "$(tr -d ' \n' <"$lock")" == "$1" ] && { echo ":$(basename "$lock" | tr -dc 0-9)"; return; }
+    [ -e "$lock" ] && [ "$(tr -d ' \n\0' <"$lock")" == "$1" ] && { echo ":$(basename "$lock" | tr -dc 0-9)"; return; }
   done
 }
 
