@@ -176,7 +176,10 @@ int main(int argc, char** argv)
     std::string address;
     for (int i = 0; i < count; ++i) {
         char* id = IceGetListenConnectionString(listening[i]);
-        if (std::strncmp(id, "local/", 6) == 0) {
+        // Every way in on this machine, as desktop session managers offer them: a client's
+        // library may not take one of them (unstable's cannot reach the abstract socket it
+        // names "local/"), and it then tries the next.
+        if (std::strncmp(id, "local/", 6) == 0 || std::strncmp(id, "unix/", 5) == 0) {
             IceSetHostBasedAuthProc(listening[i], AnyLocalClient);
             local.push_back(listening[i]);
             address += (address.empty() ? "" : ",") + std::string(id);
