@@ -9,6 +9,7 @@
 #include "ui/Cel_Farh.h"
 
 #include <QAbstractEventDispatcher>
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -137,6 +138,25 @@ TEST(ErrorBox, ScrollsOnlyATextTooTallForTheScreen)
     QEvent layoutRequest(QEvent::LayoutRequest);
     QCoreApplication::sendEvent(&longBox, &layoutRequest);
     EXPECT_EQ(longBox.size(), fitted);
+}
+
+// The box's text is read with the box, as its text: it takes no focus, neither by a click
+// nor in the accessibility interface, where a focusable label passes for a control of its own.
+TEST(ErrorBox, ItsTextTakesNoFocus)
+{
+    int argc = 1;
+    char name[] = "frame_tests";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    ErrorBox box(QStringLiteral("Title"), QStringLiteral("'abc' is not a valid integer value."));
+    box.show();
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->focusPolicy(), Qt::NoFocus);
+    QAccessibleInterface* readable = QAccessible::queryAccessibleInterface(label);
+    ASSERT_NE(readable, nullptr);
+    EXPECT_FALSE(readable->state().focusable);
+    EXPECT_EQ(readable->text(QAccessible::Name), QStringLiteral("'abc' is not a valid integer value."));
 }
 
 // A failure before the toolkit is up is reported on standard error.
