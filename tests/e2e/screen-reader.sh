@@ -67,6 +67,31 @@ heard_speech() {
   grep -qE "(^| )($1)( |$)" <<<"$(tr '\n' ' ' <<<"$heard")" && echo yes || echo "no: $heard"
 }
 
+# press KEY...: presses each KEY (a key symbol, or symbols joined by "+" for a chord) as the
+# keys lie on the keyboard, adding no modifier of its own (xdotool presses Alt with the
+# keypad's keys on some systems, Debian unstable's, which Orca then takes for no command).
+press() {
+  /usr/bin/python3 - "$@" <<'EOF'
+import sys
+import time
+
+from Xlib import X, XK, display
+from Xlib.ext import xtest
+
+screen = display.Display()
+for chord in sys.argv[1:]:
+    codes = [screen.keysym_to_keycode(XK.string_to_keysym(name)) for name in chord.split("+")]
+    for code in codes:
+        xtest.fake_input(screen, X.KeyPress, code)
+        screen.sync()
+    time.sleep(0.15)  # held as a hand holds it: Orca handles a command before its key's release
+    for code in reversed(codes):
+        xtest.fake_input(screen, X.KeyRelease, code)
+        screen.sync()
+    time.sleep(0.3)
+EOF
+}
+
 hear "Screen reader on\.?" 60
 check "Orca started" "yes" "$(heard_line "Screen reader on\.?")"
 
@@ -80,9 +105,20 @@ hear "(notification )?Numero di Zizovuzazar = 9496\.?"
 check "the count is spoken with the focus on CONTEGGIA" "yes" \
   "$(heard_speech "notification Numero di Zizovuzazar = 9496\.?")"
 
-xdotool key --delay 80 KP_Add KP_Add  # read the whole window (flat review)
-hear "Esci"
+# The whole window read line by line in flat review, from its top (Orca+KP_Home) down
+# (KP_Page_Up), then back out of flat review (KP_Subtract).
+press Insert+KP_Home
+lines=""
+for _ in $(seq 8); do
+  press KP_Page_Up
+  hear ".+" 3
+  lines+=$heard
+  grep -qxE "N° Zizovuzazar = 9496" <<<"$heard" && break
+done
+heard=$lines
 check "reading the window includes the result" "yes" "$(heard_line "N° Zizovuzazar = 9496")"
+press KP_Subtract
+hear "Leaving flat review\.?" 5
 
 # Each field read whole, whichever order the reader takes the focus and the selection in.
 xdotool key --delay 80 Tab Tab
