@@ -53,6 +53,24 @@ manage_with() {  # manage_with COMMAND...
   done
   sleep 1  # its first redraws
 }
+# maximise WINDOW 1|0: asks the window manager to maximise WINDOW, or to restore it, as its
+# title bar's button does.
+maximise() {
+  /usr/bin/python3 - "$@" <<'EOF'
+import sys
+
+from Xlib import X, display, protocol
+
+screen = display.Display()
+window = screen.create_resource_object("window", int(sys.argv[1]))
+atom = screen.intern_atom
+request = protocol.event.ClientMessage(
+    window=window, client_type=atom("_NET_WM_STATE"),
+    data=(32, [int(sys.argv[2]), atom("_NET_WM_STATE_MAXIMIZED_VERT"), atom("_NET_WM_STATE_MAXIMIZED_HORZ"), 1, 0]))
+screen.screen().root.send_event(request, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+screen.sync()
+EOF
+}
 shot() { [ -n "${E2E_SCREENSHOTS:-}" ] && import -window root "$E2E_SCREENSHOTS/desktop-$1.png"; }
 has_state() { xprop -id "$1" _NET_WM_STATE | grep -q "$2" && echo yes || echo no; }
 
@@ -102,6 +120,11 @@ for row in "${managers[@]}"; do
   sleep 0.3
   count "10"
   check "$name: count after the box" "9496" "$(result)"
+  # Maximised, the window is the window manager's to size; restored, it is back at its place.
+  maximise "$window" 1
+  check "$name: maximised, it fills the screen" "0 0 1024 768" "$(settled_outer "$window" "0 0 1024 768")"
+  maximise "$window" 0
+  check "$name: restored, outer geometry" "89 200 492 326" "$(settled_outer "$window" "89 200 492 326")"
   kill "$pid"
   wait "$pid" 2>/dev/null
   stop_window_manager
