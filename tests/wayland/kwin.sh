@@ -10,24 +10,13 @@ program=$1
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../support/xserver.sh"
 . "$here/../support/driver.sh"
+. "$here/desktop-session.sh"
 
 if ! command -v kwin_wayland >/dev/null; then
   echo "SKIP kwin_wayland is not installed"
   exit 0
 fi
-work=$(mktemp -d)
-failures=0
-passes=0
-kwin_pid=""
-# shellcheck disable=SC2086
-trap '[ -n "$kwin_pid" ] && kill "$kwin_pid" 2>/dev/null; kill $bus_pids 2>/dev/null; rm -rf "$work"' EXIT
-
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
-start_bus session
-DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/session")
-export DBUS_SESSION_BUS_ADDRESS
+begin_desktop_session
 
 # The installed binary carries a file capability (to raise its own limits), which a container
 # may not grant: exec then fails. A copy has none and runs the same.
@@ -35,11 +24,11 @@ cp /usr/bin/kwin_wayland "$work/kwin_wayland"
 socket=wayland-kwin-$$
 KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 "$work/kwin_wayland" --virtual --width 1024 --height 768 \
   --socket "$socket" --xwayland --no-lockscreen --no-global-shortcuts >"$work/kwin.log" 2>&1 &
-kwin_pid=$!
+compositor_pid=$!
 for _ in $(seq 150); do [ -S "$XDG_RUNTIME_DIR/$socket" ] && break; sleep 0.1; done
 check "KWin offers Wayland" "yes" "$([ -S "$XDG_RUNTIME_DIR/$socket" ] && echo yes || echo no)"
 for _ in $(seq 100); do
-  DISPLAY=$(display_locked_by "$kwin_pid")
+  DISPLAY=$(display_locked_by "$compositor_pid")
   [ -n "$DISPLAY" ] && break
   sleep 0.1
 done
@@ -57,21 +46,11 @@ windows() {
   grep -o "$marker|.*" "$work/kwin.log" | cut -d'|' -f2-
 }
 
-/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
-launcher_pid=$!
-XDG_CURRENT_DESKTOP=KDE QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 WAYLAND_DEBUG=1 "$program" >"$work/program.log" 2>&1 &
-pid=$!
-DRIVE_BOX_PAUSE="$work/box-shown" /usr/bin/python3 "$here/drive.py" Zizovuzazar >"$work/driven" 2>&1 &
-driver_pid=$!
-for _ in $(seq 300); do [ -e "$work/box-shown" ] && break; sleep 0.1; done
-check "error box shown" "yes" "$([ -e "$work/box-shown" ] && echo yes || echo no)"
-sleep 0.5
+drive_to_the_box KDE
 list=$(windows)
 [ -n "${E2E_SCREENSHOTS:-}" ] && /usr/bin/python3 "$here/kwin_screenshot.py" "$E2E_SCREENSHOTS/kwin-wayland-box.png"
-rm -f "$work/box-shown"
 
-check "a native Wayland client in a Plasma session, though Xwayland is there" "yes" \
-  "$([ -n "$DISPLAY" ] && grep -q 'set_app_id("io.zizovuzazar.zizovuzazar")' "$work/program.log" && echo yes || echo no)"
+native_client Plasma
 main=$(grep '^ZIZOVUZAZAR|' <<<"$list" | head -1)
 box=$(grep '^Zizovuzazar|' <<<"$list" | head -1)
 IFS='|' read -r _ class frame client kind <<<"$main"
@@ -86,18 +65,10 @@ IFS='|' read -r _ _ _ _ kind <<<"$box"
 check "box belongs to the main window" "transient=true" "$(grep -o 'transient=[a-z]*' <<<"$kind")"
 check "box not maximised" "maximizable=false" "$(grep -o 'maximizable=[a-z]*' <<<"$kind")"
 
-for _ in $(seq 100); do kill -0 "$driver_pid" 2>/dev/null || break; sleep 0.1; done
-out=$(cat "$work/driven")
-check "error box text" "box text: 'abc' is not a valid integer value." "$(grep '^box text:' <<<"$out")"
-check "count after the box" "count of 5: 26" "$(grep '^count of 5:' <<<"$out")"
-code=timeout
-for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid"; wait "$pid"; else wait "$pid"; code=$?; fi
-check "exit code after Esci" "0" "$code"
-kill "$launcher_pid" 2>/dev/null
+drive_to_the_end
 
 if [ "$failures" -ne 0 ]; then
-  echo "KWin's windows:"; echo "$list"; echo "Driver:"; echo "$out"; tail -n 20 "$work/kwin.log"
+  echo "KWin's windows:"; echo "$list"; echo "Driver:"; echo "$driven"; tail -n 20 "$work/kwin.log"
 fi
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -10,24 +10,14 @@ program=$1
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../support/xserver.sh"
 . "$here/../support/driver.sh"
+. "$here/desktop-session.sh"
 
 if ! command -v sway >/dev/null; then
   echo "SKIP sway is not installed"
   exit 0
 fi
-work=$(mktemp -d)
-failures=0
-passes=0
-sway_pid=""
-# shellcheck disable=SC2086
-trap '[ -n "$sway_pid" ] && kill "$sway_pid" 2>/dev/null; kill $bus_pids 2>/dev/null; rm -rf "$work"' EXIT
-
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM SWAYSOCK
-start_bus session
-DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/session")
-export DBUS_SESSION_BUS_ADDRESS
+begin_desktop_session
+unset SWAYSOCK
 
 # sway will not run as root. As root, the test runs it in a user namespace of its own, as an
 # ordinary user who is root outside: the program, as root, is then the session's own user to
@@ -43,7 +33,7 @@ fi
 printf 'output HEADLESS-1 mode 1024x768\nxwayland enable\n' >"$work/config"
 WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 \
   WLR_RENDERER=pixman "${as_sway_user[@]}" sway --config "$work/config" >"$work/sway.log" 2>&1 &
-sway_pid=$!
+compositor_pid=$!
 socket=""
 for _ in $(seq 100); do
   socket=$(ls "$XDG_RUNTIME_DIR"/wayland-[0-9]* 2>/dev/null | grep -v '\.lock$' | head -1)
@@ -56,7 +46,7 @@ check "sway offers Wayland" "yes" "$([ -S "$socket" ] && [ -S "$SWAYSOCK" ] && e
 export SWAYSOCK WAYLAND_DISPLAY=${socket##*/}
 # The X display sway offers to its clients (it starts Xwayland on the first X client).
 for _ in $(seq 50); do
-  DISPLAY=$(display_locked_by "$sway_pid")
+  DISPLAY=$(display_locked_by "$compositor_pid")
   [ -n "$DISPLAY" ] && break
   sleep 0.1
 done
@@ -79,21 +69,11 @@ def walk(node, kind):
 walk(json.load(sys.stdin), "tiled")'
 }
 
-/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
-launcher_pid=$!
-XDG_CURRENT_DESKTOP=sway QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 WAYLAND_DEBUG=1 "$program" >"$work/program.log" 2>&1 &
-pid=$!
-DRIVE_BOX_PAUSE="$work/box-shown" /usr/bin/python3 "$here/drive.py" Zizovuzazar >"$work/driven" 2>&1 &
-driver_pid=$!
-for _ in $(seq 300); do [ -e "$work/box-shown" ] && break; sleep 0.1; done
-check "error box shown" "yes" "$([ -e "$work/box-shown" ] && echo yes || echo no)"
-sleep 0.5
+drive_to_the_box sway
 list=$(windows)
 [ -n "${E2E_SCREENSHOTS:-}" ] && grim "$E2E_SCREENSHOTS/sway-box.png"
-rm -f "$work/box-shown"
 
-check "a native Wayland client in a sway session, though Xwayland is there" "yes" \
-  "$([ -n "$DISPLAY" ] && grep -q 'set_app_id("io.zizovuzazar.zizovuzazar")' "$work/program.log" && echo yes || echo no)"
+native_client sway
 IFS='|' read -r kind _ app_id shell border main_rect _ < <(grep '^[a-z]*|ZIZOVUZAZAR|' <<<"$list")
 check "main window's app id" "io.zizovuzazar.zizovuzazar" "$app_id"
 check "main window on the Wayland shell" "xdg_shell" "$shell"
@@ -107,18 +87,10 @@ check "box over the main window" "yes" \
 # Its size is the one the box chose for its text, not one sway gave it.
 check "box keeps its own size" "yes" "$(read -r w h <<<"$box_client"; ((w < 600 && h < 300)) && echo yes || echo "no ($box_client)")"
 
-for _ in $(seq 100); do kill -0 "$driver_pid" 2>/dev/null || break; sleep 0.1; done
-out=$(cat "$work/driven")
-check "error box text" "box text: 'abc' is not a valid integer value." "$(grep '^box text:' <<<"$out")"
-check "count after the box" "count of 5: 26" "$(grep '^count of 5:' <<<"$out")"
-code=timeout
-for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid"; wait "$pid"; else wait "$pid"; code=$?; fi
-check "exit code after Esci" "0" "$code"
-kill "$launcher_pid" 2>/dev/null
+drive_to_the_end
 
 if [ "$failures" -ne 0 ]; then
-  echo "sway's windows:"; echo "$list"; echo "Driver:"; echo "$out"; tail -n 20 "$work/sway.log"
+  echo "sway's windows:"; echo "$list"; echo "Driver:"; echo "$driven"; tail -n 20 "$work/sway.log"
 fi
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]

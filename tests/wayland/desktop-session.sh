@@ -1,0 +1,58 @@
+# Sourced by the tests of the program as a native client of a desktop's Wayland compositor
+# (after driver.sh): a scratch folder, a runtime folder and a session bus of their own, and the
+# program driven through its accessibility interface (the compositors run without input
+# devices), held while its error box shows so that the compositor can be asked about it.
+
+# A scratch folder in $work, the tally at zero, $XDG_RUNTIME_DIR and a private session bus;
+# they go, with the compositor whose PID is in $compositor_pid, when the script exits.
+begin_desktop_session() {
+  work=$(mktemp -d)
+  failures=0
+  passes=0
+  compositor_pid=""
+  # shellcheck disable=SC2154
+  trap '[ -n "$compositor_pid" ] && kill "$compositor_pid" 2>/dev/null; kill $bus_pids 2>/dev/null; rm -rf "$work"' EXIT
+  export XDG_RUNTIME_DIR=$work/runtime
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+  unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
+  start_bus session
+  DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/session")
+  export DBUS_SESSION_BUS_ADDRESS
+}
+
+# drive_to_the_box DESKTOP: the program started as DESKTOP's session starts it, with its
+# Wayland trace in $work/program.log, and counted on "abc"; returns once the error box shows.
+drive_to_the_box() {
+  /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+  launcher_pid=$!
+  XDG_CURRENT_DESKTOP=$1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 WAYLAND_DEBUG=1 "$program" >"$work/program.log" 2>&1 &
+  pid=$!
+  DRIVE_BOX_PAUSE="$work/box-shown" /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/drive.py" Zizovuzazar \
+    >"$work/driven" 2>&1 &
+  driver_pid=$!
+  for _ in $(seq 300); do [ -e "$work/box-shown" ] && break; sleep 0.1; done
+  check "error box shown" "yes" "$([ -e "$work/box-shown" ] && echo yes || echo no)"
+  sleep 0.5
+}
+
+# native_client DESKTOP: checks that the program stayed a native Wayland client though the
+# session offers Xwayland ($DISPLAY).
+native_client() {
+  check "a native Wayland client in a $1 session, though Xwayland is there" "yes" \
+    "$([ -n "$DISPLAY" ] && grep -q 'set_app_id("io.zizovuzazar.zizovuzazar")' "$work/program.log" && echo yes || echo no)"
+}
+
+# drive_to_the_end: the box closed, a count of 5 and "Esci"; checks what the driver read and
+# the exit code. Leaves the driver's lines in $driven.
+drive_to_the_end() {
+  local code=timeout
+  rm -f "$work/box-shown"
+  for _ in $(seq 100); do kill -0 "$driver_pid" 2>/dev/null || break; sleep 0.1; done
+  driven=$(cat "$work/driven")
+  check "error box text" "box text: 'abc' is not a valid integer value." "$(grep '^box text:' <<<"$driven")"
+  check "count after the box" "count of 5: 26" "$(grep '^count of 5:' <<<"$driven")"
+  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid"; wait "$pid"; else wait "$pid"; code=$?; fi
+  check "exit code after Esci" "0" "$code"
+  kill "$launcher_pid" 2>/dev/null
+}
