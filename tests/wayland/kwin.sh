@@ -60,8 +60,9 @@ check "title bar drawn by KWin around the client area" "yes" \
   "$(awk -v f="${frame#* }" -v c="${client#* }" 'BEGIN { split(f, a, "x"); split(c, b, "x"); print (a[2] > b[2] ? "yes" : "no") }')"
 check "main window decorated" "yes" "$(grep -q 'decorated=true' <<<"$kind" && echo yes || echo no)"
 IFS='|' read -r _ _ _ _ kind <<<"$box"
-# Wayland has no window types, and this toolkit asks for no modality there: KWin knows the box
-# as a window of the main window's, of fixed size; the program itself keeps it modal.
+# Wayland has no window types: KWin knows the box as a window of the main window's, of fixed
+# size. Only later toolkits (Debian 13's on) mark it modal there; the program keeps it modal
+# either way.
 check "box belongs to the main window" "transient=true" "$(grep -o 'transient=[a-z]*' <<<"$kind")"
 check "box not maximised" "maximizable=false" "$(grep -o 'maximizable=[a-z]*' <<<"$kind")"
 
