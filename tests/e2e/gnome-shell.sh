@@ -15,7 +15,7 @@ here=$(dirname "$0")
 
 if ! command -v gnome-shell >/dev/null; then
   echo "SKIP gnome-shell is not installed"
-  exit 0
+  exit 77
 fi
 work=$(mktemp -d)
 failures=0

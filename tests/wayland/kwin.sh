@@ -14,7 +14,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 if ! command -v kwin_wayland >/dev/null; then
   echo "SKIP kwin_wayland is not installed"
-  exit 0
+  exit 77
 fi
 begin_desktop_session
 

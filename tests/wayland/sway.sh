@@ -14,7 +14,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 if ! command -v sway >/dev/null; then
   echo "SKIP sway is not installed"
-  exit 0
+  exit 77
 fi
 begin_desktop_session
 unset SWAYSOCK
@@ -27,7 +27,7 @@ if ((EUID == 0)); then
   as_sway_user=(unshare --user --map-user=1000 --map-group=1000 --)
   if ! "${as_sway_user[@]}" true 2>/dev/null; then
     echo "SKIP sway will not run as root, and this system gives no user namespace to run it in"
-    exit 0
+    exit 77
   fi
 fi
 printf 'output HEADLESS-1 mode 1024x768\nxwayland enable\n' >"$work/config"
