@@ -19,8 +19,6 @@ export XDG_RUNTIME_DIR="$work/runtime" NO_AT_BRIDGE=1
 start_bus session
 # shellcheck disable=SC2086
 trap 'stop_window_manager; kill $bus_pids 2>/dev/null; stop_xserver; rm -rf "$work"' EXIT
-DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/session")
-export DBUS_SESSION_BUS_ADDRESS
 
 # NAME | command | whether it takes the box's hints against minimising (openbox keeps
 # minimise on every dialog; KWin lets any dialog be minimised, with its main window).

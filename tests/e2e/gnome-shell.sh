@@ -39,9 +39,6 @@ trap cleanup EXIT
 # The shell wants a system bus (for the services it asks after, all of which may be missing).
 start_bus system
 start_bus session
-DBUS_SYSTEM_BUS_ADDRESS=$(head -1 "$work/system")
-DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/session")
-export DBUS_SYSTEM_BUS_ADDRESS DBUS_SESSION_BUS_ADDRESS
 
 # The shell's Xwayland needs the folder of X sockets as a system makes it at boot, open to all;
 # a minimal system without an X server yet lacks it, and the shell would make it wrongly.

@@ -79,13 +79,14 @@ box_text() { printf -- '---------------------------\n%s\n-----------------------
 # later releases, as a time of day. For grep -E.
 toplevel_configured='^\[[ 0-9.:]*\] +(\{[^}]*\} +)?xdg_toplevel[@#][0-9]+\.configure\('
 
-# A bus daemon of the test's own (start_bus NAME): its address goes to the file $work/NAME, its
-# PID onto $bus_pids, for the script to end it. Not in a command substitution, whose subshell
-# would lose the PID.
+# A bus daemon of the test's own (start_bus session|system): its address is exported as
+# DBUS_SESSION_BUS_ADDRESS or DBUS_SYSTEM_BUS_ADDRESS, its PID goes onto $bus_pids, for the
+# script to end it. Not in a command substitution, whose subshell would lose the PID.
 bus_pids=""
 start_bus() {
   dbus-daemon --session --nofork --address="unix:path=$work/$1-bus" --print-address=3 3>"$work/$1" \
     >/dev/null 2>&1 &
   bus_pids="$bus_pids $!"
   for _ in $(seq 50); do [ -s "$work/$1" ] && break; sleep 0.1; done
+  export "DBUS_${1^^}_BUS_ADDRESS=$(head -1 "$work/$1")"
 }

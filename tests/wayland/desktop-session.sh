@@ -16,8 +16,6 @@ begin_desktop_session() {
   mkdir -m 700 "$XDG_RUNTIME_DIR"
   unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
   start_bus session
-  DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/session")
-  export DBUS_SESSION_BUS_ADDRESS
 }
 
 # drive_to_the_box DESKTOP: the program started as DESKTOP's session starts it, with its
