@@ -41,6 +41,10 @@ TEST(StartupMemory, ReadsTheProcessesOwnUse)
     EXPECT_GT(use->addressSpace, use->data);
     EXPECT_GT(use->data, 0u);
     std::vector<char> more(std::size_t(64 * MiB), 1);
+    // Read back through a volatile pointer: a compiler may leave out an allocation nobody reads
+    // (GCC 16 does), and there would be nothing to measure.
+    const volatile char* const kept = more.data();
+    EXPECT_EQ(kept[more.size() - 1], 1);
     const std::optional<MemoryUse> after = CurrentMemoryUse();
     ASSERT_TRUE(after.has_value());
     EXPECT_GE(after->addressSpace, use->addressSpace + 64 * MiB);
