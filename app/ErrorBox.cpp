@@ -89,9 +89,9 @@ ErrorBox::ErrorBox(const QString& title, const QString& text, QWidget* parent)
 void ErrorBox::showEvent(QShowEvent* event)
 {
     QMessageBox::showEvent(event);  // gives the box the size its text asks for
-    // The text takes no focus: a click on it leaves the focus on OK, and screen readers read
-    // it with the box as its text (they pass over a label that can take the focus). The
-    // message box sets the focus policy again with the style, so it is set on every showing.
+    // The text takes no focus, so that screen readers read it with the box as its text (they
+    // pass over a label that can take the focus). The message box sets the focus policy again
+    // with the style, so it is set on every showing.
     if (auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
         label->setFocusPolicy(Qt::NoFocus);
     FitToScreen();

@@ -140,8 +140,8 @@ TEST(ErrorBox, ScrollsOnlyATextTooTallForTheScreen)
     EXPECT_EQ(longBox.size(), fitted);
 }
 
-// The box's text is read with the box, as its text: it takes no focus, neither by a click
-// nor in the accessibility interface, where a focusable label passes for a control of its own.
+// The box's text is read with the box, as its text: it takes no focus, and the accessibility
+// interface says so (a focusable label passes for a control of its own there).
 TEST(ErrorBox, ItsTextTakesNoFocus)
 {
     int argc = 1;
