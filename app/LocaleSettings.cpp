@@ -2,7 +2,6 @@
 
 #include "runtime/FormatSettings.h"
 
-#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -17,12 +16,11 @@ const QString LocaleService = QStringLiteral("org.freedesktop.locale1");
 const QString LocalePath = QStringLiteral("/org/freedesktop/locale1");
 const QString PropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 
-// A locale service that does not answer must not hold up the start or a count for long.
+// A locale service that does not answer is given up on after this long; nothing waits for it.
 constexpr int LocaleServiceTimeoutMs = 2000;
 
 // The call for the Locale property of the system's locale service. It never starts the service:
-// one that is not running would read its locale from the very files read here without it, and
-// starting it would hold the program up.
+// one that is not running would read its locale from the very files read here without it.
 QDBusMessage LocaleServiceCall()
 {
     QDBusMessage call = QDBusMessage::createMethodCall(LocaleService, LocalePath, PropertiesInterface,
@@ -47,17 +45,6 @@ QStringList AssignmentsFromReply(const QDBusMessage& reply)
         return list;
     }
     return value.metaType() == QMetaType::fromType<QStringList>() ? value.toStringList() : QStringList();
-}
-
-// The Locale property of the system's locale service; nothing when it cannot be asked.
-QStringList LocaleServiceAssignments()
-{
-    if (QCoreApplication::instance() == nullptr)
-        return {};
-    QDBusConnection bus = QDBusConnection::systemBus();
-    if (!bus.isConnected())
-        return {};
-    return AssignmentsFromReply(bus.call(LocaleServiceCall(), QDBus::Block, LocaleServiceTimeoutMs));
 }
 
 QStringList EnvironmentAssignments()
@@ -112,11 +99,9 @@ QStringList ReadLocaleFile(const QString& path)
 
 QString MachineLocaleName(const LocaleSources& sources)
 {
-    if (sources.askLocaleService) {
-        const QString name = NumericLocaleName(LocaleServiceAssignments());
-        if (!name.isEmpty())
-            return name;
-    }
+    const QString answered = NumericLocaleName(sources.serviceAnswer);
+    if (!answered.isEmpty())
+        return answered;
     for (const QString& path : sources.files) {
         const QString name = NumericLocaleName(ReadLocaleFile(path));
         if (!name.isEmpty())
@@ -131,26 +116,40 @@ void ReadFormatSettings(const LocaleSources& sources)
     DecimalSeparator = DecimalSeparatorOf(QLocale(MachineLocaleName(sources)));
 }
 
-LocaleChangeListener::LocaleChangeListener(QObject* parent) : QObject(parent)
+LocaleChangeListener::LocaleChangeListener(QObject* parent)
+    : LocaleChangeListener(QDBusConnection::systemBus(), LocaleSources{}.files, parent)
 {
-    QDBusConnection bus = QDBusConnection::systemBus();
-    if (!bus.isConnected())
+}
+
+LocaleChangeListener::LocaleChangeListener(const QDBusConnection& bus, const QStringList& files, QObject* parent)
+    : QObject(parent), bus_(bus), files_(files)
+{
+    if (!bus_.isConnected())
         return;
     // QtDBus binds bus signals to slots by their signature only.
-    bus.connect(LocaleService, LocalePath, PropertiesInterface, QStringLiteral("PropertiesChanged"), this,
-                SLOT(OnPropertiesChanged()));
+    bus_.connect(LocaleService, LocalePath, PropertiesInterface, QStringLiteral("PropertiesChanged"), this,
+                 SLOT(OnPropertiesChanged()));
     // The files have given the separator already; a running service that says otherwise wins
-    // when its answer comes, without the program waiting for it.
-    auto* answer = new QDBusPendingCallWatcher(bus.asyncCall(LocaleServiceCall(), LocaleServiceTimeoutMs), this);
-    connect(answer, &QDBusPendingCallWatcher::finished, this, [answer] {
-        const QString name = NumericLocaleName(AssignmentsFromReply(answer->reply()));
-        if (!name.isEmpty())
-            DecimalSeparator = DecimalSeparatorOf(QLocale(name));
-        answer->deleteLater();
-    });
+    // when its answer comes.
+    AskLocaleService(false);
 }
 
 void LocaleChangeListener::OnPropertiesChanged()
 {
-    ReadFormatSettings();
+    AskLocaleService(true);
+}
+
+void LocaleChangeListener::AskLocaleService(bool readFilesWithoutAnswer)
+{
+    auto* answer = new QDBusPendingCallWatcher(bus_.asyncCall(LocaleServiceCall(), LocaleServiceTimeoutMs), this);
+    connect(answer, &QDBusPendingCallWatcher::finished, this, [this, answer, readFilesWithoutAnswer] {
+        answer->deleteLater();
+        LocaleSources sources;
+        sources.serviceAnswer = AssignmentsFromReply(answer->reply());
+        sources.files = files_;
+        if (readFilesWithoutAnswer)
+            ReadFormatSettings(sources);
+        else if (const QString name = NumericLocaleName(sources.serviceAnswer); !name.isEmpty())
+            DecimalSeparator = DecimalSeparatorOf(QLocale(name));
+    });
 }

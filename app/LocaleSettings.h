@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDBusConnection>
 #include <QLocale>
 #include <QObject>
 #include <QString>
@@ -17,11 +18,11 @@ QString NumericLocaleName(const QStringList& assignments);
 // Nothing for a file that cannot be read.
 QStringList ReadLocaleFile(const QString& path);
 
-// Where the machine's locale is looked for, in this order: the system's locale service (when
-// `askLocaleService` is set and the application is up), then each file, then the process
-// environment (LC_ALL, LC_NUMERIC, LANG).
+// Where the machine's locale is looked for, in this order: the answer of the system's locale
+// service (its Locale property; nothing when it was not asked or gave none), then each file, then
+// the process environment (LC_ALL, LC_NUMERIC, LANG).
 struct LocaleSources {
-    bool askLocaleService = true;
+    QStringList serviceAnswer;
     QStringList files = {QStringLiteral("/etc/default/locale"), QStringLiteral("/etc/locale.conf")};
 };
 
@@ -31,14 +32,27 @@ QString MachineLocaleName(const LocaleSources& sources = {});
 // Fills DecimalSeparator from the machine's locale.
 void ReadFormatSettings(const LocaleSources& sources = {});
 
-// Asks the system's locale service for the machine's locale once, without waiting for its
-// answer, and reads the format settings again each time the service announces a change of the
-// machine's locale. Without a system bus it does nothing, and says nothing.
+// Asks the system's locale service for the machine's locale at once, and again each time the
+// service announces a change of the machine's locale, never waiting for its answer: the
+// separator changes when the answer comes, from the answer or, after an announcement, from the
+// files and the environment when it names no locale. Without a system bus it does nothing, and
+// says nothing.
 class LocaleChangeListener : public QObject {
     Q_OBJECT
 public:
+    // On the system bus, with the machine's locale files.
     explicit LocaleChangeListener(QObject* parent = nullptr);
+    // On `bus`, with `files` read after an announcement whose answer names no locale.
+    LocaleChangeListener(const QDBusConnection& bus, const QStringList& files, QObject* parent = nullptr);
 
 private slots:
     void OnPropertiesChanged();
+
+private:
+    // Asks the service; its answer, or else the files and the environment when
+    // `readFilesWithoutAnswer`, gives the separator.
+    void AskLocaleService(bool readFilesWithoutAnswer);
+
+    QDBusConnection bus_;
+    QStringList files_;
 };

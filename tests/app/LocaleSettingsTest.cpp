@@ -1,14 +1,23 @@
 #include "app/LocaleSettings.h"
+#include "app/FakeLocaleService.h"
 #include "runtime/FormatSettings.h"
 #include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDBusPendingCallWatcher>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -59,7 +68,6 @@ TEST_P(LocaleFiles, GiveTheSeparatorOfTheFirstThatNamesALocale)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     LocaleSources sources;
-    sources.askLocaleService = false;
     sources.files = {folder.filePath(QStringLiteral("default-locale")), folder.filePath(QStringLiteral("locale.conf"))};
     for (const auto& [path, contents] : {std::pair{sources.files[0], c.debianFile}, std::pair{sources.files[1], c.systemdFile}}) {
         if (contents == nullptr)
@@ -103,5 +111,183 @@ INSTANTIATE_TEST_SUITE_P(Table, LocaleFiles, testing::Values(
     FileCase{"bytes that are no text", "\xff\xfe\x01LANG\x01=it\n", nullptr, English, u'.'},
     FileCase{"nothing anywhere", nullptr, nullptr, {}, u'.'}),
     [](const testing::TestParamInfo<FileCase>& row) { return CaseName(row.param.why); });
+
+// Runs the event loop until `condition` holds, for at most 5 s; whether it holds.
+bool WaitFor(const std::function<bool()>& condition)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition() && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    return condition();
+}
+
+std::string Shown(char16_t separator)
+{
+    return QString(QChar(separator)).toStdString();
+}
+
+const QVariant EnglishAnswer = QStringList{QStringLiteral("LANG=en_US.UTF-8")};
+const QVariant ItalianNumbersAnswer = QStringList{QStringLiteral("LANG=en_US.UTF-8"), QStringLiteral("LC_NUMERIC=it_IT.UTF-8")};
+const QVariant GermanAnswer = QStringList{QStringLiteral("LANG=de_DE.UTF-8")};
+
+// The listener on a bus of the test's own, whose locale service answers only when told; its
+// files stand in for the machine's, in a folder of the test's own.
+class LocaleListener : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!service_.Failure().isEmpty())
+            GTEST_SKIP() << "no locale service of the test's own: " << service_.Failure().toStdString();
+        ASSERT_TRUE(folder_.isValid());
+        files_ = {folder_.filePath(QStringLiteral("default-locale")), folder_.filePath(QStringLiteral("locale.conf"))};
+        bus_ = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(service_.BusAddress(), BusName));
+        ASSERT_TRUE(bus_->isConnected()) << bus_->lastError().message().toStdString();
+        unsetenv("LC_ALL");
+        unsetenv("LC_NUMERIC");
+        unsetenv("LANG");
+        listener_ = std::make_unique<LocaleChangeListener>(*bus_, files_);
+        // Its question comes after its subscription to the announcements, on the same connection.
+        ASSERT_TRUE(WaitFor([&] { return service_.Questions() == 1; }))
+            << "the listener's question at start-up did not come; questions: " << service_.Questions();
+    }
+
+    void TearDown() override
+    {
+        listener_.reset();
+        bus_.reset();
+        QDBusConnection::disconnectFromBus(BusName);
+        unsetenv("LC_ALL");
+        unsetenv("LC_NUMERIC");
+        unsetenv("LANG");
+        DecimalSeparator = u'.';
+    }
+
+    // Announces a change and waits for the listener's question about it.
+    void Announce()
+    {
+        const int asked = service_.Questions();
+        service_.Announce();
+        ASSERT_TRUE(WaitFor([&] { return service_.Questions() == asked + 1; }))
+            << "no question followed the announcement; questions: " << service_.Questions() << ", before it "
+            << asked;
+    }
+
+    // Answers the question at start-up and waits for its separator.
+    void AnswerAtStartUp()
+    {
+        DecimalSeparator = u'?';
+        Answer(1, EnglishAnswer);
+        ExpectSeparator(u'.', "the answer at start-up");
+    }
+
+    void Answer(int question, const QVariant& value)
+    {
+        ASSERT_TRUE(service_.Answer(question, value)) << "question " << question << " was never asked";
+    }
+
+    // Waits until every answer sent so far has reached the listener: a call of the test's own
+    // on the listener's connection, whose answer comes after them.
+    void Settle()
+    {
+        QDBusPendingCallWatcher marker(bus_->asyncCall(QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.locale1"), QStringLiteral("/org/freedesktop/locale1"),
+            QStringLiteral("test.Marker"), QStringLiteral("Ping"))));
+        bool answered = false;
+        QObject::connect(&marker, &QDBusPendingCallWatcher::finished, [&] { answered = true; });
+        ASSERT_TRUE(WaitFor([&] { return answered; })) << "the service did not answer the marker call";
+    }
+
+    void ExpectSeparator(char16_t expected, const char* what)
+    {
+        EXPECT_TRUE(WaitFor([&] { return DecimalSeparator == expected; }))
+            << what << ": waited for the separator " << Shown(expected) << ", it is "
+            << Shown(DecimalSeparator);
+    }
+
+    const QString BusName = QStringLiteral("locale-listener");
+
+    int argc_ = 1;
+    char name_[12] = "frame_tests";
+    char* argv_[2] = {name_, nullptr};
+    QCoreApplication application_{argc_, argv_};
+    FakeLocaleService service_;
+    QTemporaryDir folder_;
+    QStringList files_;
+    std::unique_ptr<QDBusConnection> bus_;
+    std::unique_ptr<LocaleChangeListener> listener_;
+};
+
+// A service that answers late holds up nothing: while its answer is pending, timers fire and the
+// separator is left alone; the answer, when it comes, gives the separator for the next count.
+TEST_F(LocaleListener, GoesOnWhileTheServiceHoldsItsAnswer)
+{
+    ASSERT_NO_FATAL_FAILURE(AnswerAtStartUp());
+    // Nothing gives this one: the separator is read again only when an answer comes.
+    DecimalSeparator = u'?';
+
+    ASSERT_NO_FATAL_FAILURE(Announce());
+    int ticks = 0;
+    QTimer heartbeat;
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] { ++ticks; });
+    heartbeat.start(10);
+    EXPECT_TRUE(WaitFor([&] { return ticks >= 3; }))
+        << "while the service held its answer, a 10 ms timer fired " << ticks << " times in 5 s";
+    ASSERT_EQ(DecimalSeparator, u'?') << "the separator was read again, as " << Shown(DecimalSeparator)
+                                      << ", before the service answered: the announcement was waited out";
+
+    Answer(2, ItalianNumbersAnswer);
+    ExpectSeparator(u',', "the late answer");
+}
+
+struct AnswerCase {
+    const char* why;
+    QVariant answer;          // invalid: an error
+    const char* debianFile;   // nullptr: there is none
+    const char* systemdFile;  // nullptr: there is none
+    const char* lang;         // the environment's LANG; nullptr: unset
+    char16_t separator;
+};
+
+void PrintTo(const AnswerCase& row, std::ostream* out)
+{
+    *out << row.why;
+}
+
+class LocaleListenerAnswers : public LocaleListener, public testing::WithParamInterface<AnswerCase> {};
+
+// After an announcement the answer comes first; when it names no locale for numbers, the files
+// and then the environment decide, as at start-up.
+TEST_P(LocaleListenerAnswers, DecideBeforeTheFilesAndTheEnvironment)
+{
+    const AnswerCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(AnswerAtStartUp());
+    for (const auto& [path, contents] : {std::pair{files_[0], c.debianFile}, std::pair{files_[1], c.systemdFile}}) {
+        if (contents == nullptr)
+            continue;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+    }
+    SetOrUnset("LANG", c.lang);
+    DecimalSeparator = u'?';
+
+    ASSERT_NO_FATAL_FAILURE(Announce());
+    Answer(2, c.answer);
+
+    ExpectSeparator(c.separator, c.why);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LocaleListenerAnswers, testing::Values(
+    AnswerCase{"the answer beats the files", GermanAnswer, "LANG=en_US.UTF-8\n", nullptr, "en_US.UTF-8", u','},
+    AnswerCase{"the answer's LC_NUMERIC beside its LANG", ItalianNumbersAnswer, "LANG=en_US.UTF-8\n", nullptr, nullptr, u','},
+    AnswerCase{"an answer naming the C locale", QStringList{QStringLiteral("LANG=C.UTF-8")}, "LANG=de_DE.UTF-8\n", nullptr, nullptr, u'.'},
+    AnswerCase{"an answer without a locale for numbers", QStringList{QStringLiteral("LC_TIME=en_US.UTF-8")}, "LANG=de_DE.UTF-8\n", nullptr, nullptr, u','},
+    AnswerCase{"an empty answer gives way to the second file", QStringList{}, "# nothing\n", "LANG=it_IT.UTF-8\n", nullptr, u','},
+    AnswerCase{"an empty answer and no file: the environment", QStringList{}, nullptr, nullptr, "fr_FR.UTF-8", u','},
+    AnswerCase{"an answer of another shape", QStringLiteral("LANG=en_US.UTF-8"), "LANG=de_DE.UTF-8\n", nullptr, nullptr, u','},
+    AnswerCase{"an error", QVariant(), "LANG=de_DE.UTF-8\n", nullptr, "en_US.UTF-8", u','},
+    AnswerCase{"an error and nothing anywhere", QVariant(), nullptr, nullptr, nullptr, u'.'}),
+    [](const testing::TestParamInfo<AnswerCase>& row) { return CaseName(row.param.why); });
 
 }  // namespace
