@@ -141,9 +141,13 @@ void LocaleChangeListener::OnPropertiesChanged()
 
 void LocaleChangeListener::AskLocaleService(bool readFilesWithoutAnswer)
 {
+    const quint64 question = ++questions_;
     auto* answer = new QDBusPendingCallWatcher(bus_.asyncCall(LocaleServiceCall(), LocaleServiceTimeoutMs), this);
-    connect(answer, &QDBusPendingCallWatcher::finished, this, [this, answer, readFilesWithoutAnswer] {
+    connect(answer, &QDBusPendingCallWatcher::finished, this, [this, answer, question, readFilesWithoutAnswer] {
         answer->deleteLater();
+        // A slower answer to an earlier question would bring back the locale it replaced.
+        if (question != questions_)
+            return;
         LocaleSources sources;
         sources.serviceAnswer = AssignmentsFromReply(answer->reply());
         sources.files = files_;

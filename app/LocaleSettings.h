@@ -35,8 +35,8 @@ void ReadFormatSettings(const LocaleSources& sources = {});
 // Asks the system's locale service for the machine's locale at once, and again each time the
 // service announces a change of the machine's locale, never waiting for its answer: the
 // separator changes when the answer comes, from the answer or, after an announcement, from the
-// files and the environment when it names no locale. Without a system bus it does nothing, and
-// says nothing.
+// files and the environment when it names no locale. Only the answer to the latest question
+// counts. Without a system bus it does nothing, and says nothing.
 class LocaleChangeListener : public QObject {
     Q_OBJECT
 public:
@@ -55,4 +55,5 @@ private:
 
     QDBusConnection bus_;
     QStringList files_;
+    quint64 questions_ = 0;
 };

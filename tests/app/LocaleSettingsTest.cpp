@@ -240,6 +240,20 @@ TEST_F(LocaleListener, GoesOnWhileTheServiceHoldsItsAnswer)
     ExpectSeparator(u',', "the late answer");
 }
 
+// Announcements in quick succession: only the answer to the latest question counts, however the
+// answers are ordered; an earlier one that comes last would bring back the locale it replaced.
+TEST_F(LocaleListener, TakesTheAnswerToTheLatestQuestion)
+{
+    ASSERT_NO_FATAL_FAILURE(Announce());
+    ASSERT_NO_FATAL_FAILURE(Announce());
+    Answer(3, GermanAnswer);
+    ExpectSeparator(u',', "the answer to the latest announcement");
+    Answer(2, EnglishAnswer);
+    Answer(1, EnglishAnswer);
+    Settle();
+    EXPECT_EQ(DecimalSeparator, u',') << "an earlier answer, come last, overwrote the latest one";
+}
+
 struct AnswerCase {
     const char* why;
     QVariant answer;          // invalid: an error
