@@ -199,5 +199,18 @@ std::u16string FormatCount(const DecimalIntermediate& decimal, char16_t separato
 
 std::u16string CountText(Extended count)
 {
-    return FormatCount(RoundTo18Digits(count), DecimalSeparator);
+    // No count outside the domain gets here while the arithmetic traps its faults; should one
+    // come, it still gets a text of its own instead of the digits of a misread bit pattern.
+    constexpr std::uint64_t IntegerBit = std::uint64_t{1} << 63;
+    constexpr std::int32_t LargestExponent = 16383;
+    const std::uint64_t significand = count.Significand();
+    const std::int32_t exponent = count.Exponent();
+    if (exponent > LargestExponent)
+        return significand == IntegerBit ? u"INF" : u"NAN";
+    std::u16string text;
+    if (exponent >= 0)
+        text = FormatCount(RoundTo18Digits(count), DecimalSeparator);
+    else  // below 1, rounded half up to a whole number
+        text = exponent == -1 ? u"1" : u"0";
+    return count.Negative() && text != u"0" ? u"-" + text : text;
 }

@@ -21,4 +21,6 @@ DecimalIntermediate RoundTo18Digits(Extended count);
 std::u16string FormatCount(const DecimalIntermediate& decimal, char16_t separator);
 
 // The text of a count as the result field shows it, with the current DecimalSeparator.
+// Outside the counts' domain: "INF" for an infinity and "NAN" for a NaN, without a sign; a
+// value below 1 rounded half up to "0" or "1"; a negative one as its magnitude after "-".
 std::u16string CountText(Extended count);

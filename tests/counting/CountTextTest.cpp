@@ -9,6 +9,7 @@
 
 #include <cfenv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <cstdlib>
 #include <random>
@@ -36,10 +37,20 @@ struct TextCase {
 
 class CountTextTable : public CountTextTest, public testing::WithParamInterface<TextCase> {};
 
+// The extended value of a table row's count, infinities and NaNs with the format's own bits.
+Extended Count(long double value)
+{
+    if (std::isinf(value))
+        return Extended::FromParts(std::signbit(value), 16384, std::uint64_t{1} << 63);
+    if (std::isnan(value))
+        return Extended::FromParts(std::signbit(value), 16384, std::uint64_t{3} << 62);
+    return FromLongDouble(value);
+}
+
 TEST_P(CountTextTable, WritesTheExactText)
 {
     const TextCase& c = GetParam();
-    EXPECT_EQ(Narrow(CountText(FromLongDouble(c.count))), c.text) << c.why;
+    EXPECT_EQ(Narrow(CountText(Count(c.count))), c.text) << c.why;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CountTextTable, testing::Values(
@@ -68,7 +79,19 @@ INSTANTIATE_TEST_SUITE_P(Table, CountTextTable, testing::Values(
     TextCase{std::numeric_limits<long double>::max(), "1.18973149535723E4932", "longest text"},
     // A tie at the 19th digit rounds the 18th to even; digits 16 to 18 then decide the text.
     TextCase{1000000000000004995.0L, "1.00000000000001E18", "a tie at the 19th digit goes to even, lifting digits 16-18 to 500"},
-    TextCase{1000000000000004985.0L, "1E18", "a tie at the 19th digit that stays even keeps digits 16-18 at 498"}),
+    TextCase{1000000000000004985.0L, "1E18", "a tie at the 19th digit that stays even keeps digits 16-18 at 498"},
+    // Outside the domain: what a count would show if the arithmetic let a fault through.
+    TextCase{std::numeric_limits<long double>::infinity(), "INF", "infinity"},
+    TextCase{-std::numeric_limits<long double>::infinity(), "INF", "negative infinity without a sign"},
+    TextCase{std::numeric_limits<long double>::quiet_NaN(), "NAN", "NaN"},
+    TextCase{-std::numeric_limits<long double>::quiet_NaN(), "NAN", "NaN with the sign bit, without a sign"},
+    TextCase{0.0L, "0", "zero"},
+    TextCase{-0.0L, "0", "negative zero without a sign"},
+    TextCase{0.5L, "1", "one half rounds up"},
+    TextCase{0.4999L, "0", "below one half rounds down"},
+    TextCase{std::numeric_limits<long double>::denorm_min(), "0", "smallest subnormal"},
+    TextCase{-9496.0L, "-9496", "a negative value after a minus sign"},
+    TextCase{-1e100L, "-1E100", "a negative value in exponent form"}),
     [](const testing::TestParamInfo<TextCase>& row) { return CaseName(*row.param.why ? row.param.why : row.param.text); });
 
 TEST_F(CountTextTest, WritesTheCurrentSeparatorOnlyInTheExponentForm)
