@@ -98,6 +98,9 @@ Extended RunTrapped(Extended (*body)(void*), void* context)
     SetMxcsr(CountingMxcsr);
     const Extended result = body(context);
     asm volatile("fwait");  // a fault of the last operation shows here, inside the trap
+    // The flags left are of masked faults; under a caller's word that unmasks one, the next
+    // x87 instruction would fault outside the trap, and a handler that returns would loop.
+    asm volatile("fnclex");
     SetX87ControlWord(callerControlWord);
     SetMxcsr(callerMxcsr);
     activeTrap = outer;
