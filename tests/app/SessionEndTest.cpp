@@ -18,10 +18,12 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -37,6 +39,46 @@ struct Helper {
     pid_t pid = -1;
     int output = -1;
 };
+
+// The helpers a death test's child started, killed by their PIDs when it gives up.
+pid_t helpers[8];
+volatile std::sig_atomic_t helperCount = 0;
+
+// How far the program under test got, for the line said on giving up.
+volatile std::sig_atomic_t stage = 0;
+constexpr const char* StageSeen[] = {"the program not yet running its loop", "the loop running, no shutdown begun",
+                                     "the test ended the session, no shutdown begun",
+                                     "the shutdown begun, the program not returned", "the program returned"};
+
+char giveUpLine[256];
+
+extern "C" void GiveUp(int)
+{
+    const char* const seen = StageSeen[stage];
+    [[maybe_unused]] auto written = ::write(STDERR_FILENO, giveUpLine, std::strlen(giveUpLine));
+    written = ::write(STDERR_FILENO, seen, std::strlen(seen));
+    written = ::write(STDERR_FILENO, "\n", 1);
+    for (std::sig_atomic_t i = 0; i < helperCount; ++i)
+        ::kill(helpers[i], SIGKILL);
+    std::_Exit(124);
+}
+
+// Bounds a death test's child: if it has not ended within DeadlineSeconds, it says what it
+// waited for and how far the program got, kills its helpers and ends with code 124. Generous
+// against a sanitized build on a busy machine; an end through the shutdown takes about two
+// seconds here.
+constexpr unsigned DeadlineSeconds = 30;
+
+void GiveUpAfterTheDeadline(const char* waitedFor)
+{
+    std::snprintf(giveUpLine, sizeof giveUpLine, "gave up after %u s waiting for %s; saw: ", DeadlineSeconds,
+                  waitedFor);
+    struct sigaction action {};
+    action.sa_handler = GiveUp;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGALRM, &action, nullptr);
+    ::alarm(DeadlineSeconds);
+}
 
 Helper Start(const std::vector<std::string>& command)
 {
@@ -56,6 +98,10 @@ Helper Start(const std::vector<std::string>& command)
     argv.push_back(nullptr);
     if (posix_spawnp(&helper.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
         helper.pid = -1;
+    else if (helperCount < static_cast<std::sig_atomic_t>(std::size(helpers))) {
+        helpers[helperCount] = helper.pid;
+        helperCount = helperCount + 1;
+    }
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipe[1]);
     helper.output = pipe[0];
@@ -147,13 +193,18 @@ void Say(const char* line)
     char* argv[] = {name, nullptr};
     const int code = RunProgram(argc, argv, [&](StartupStep step) {
         if (step == StartupStep::Run) {
+            stage = 1;
             QObject::connect(Form1, &QObject::destroyed, [] { Say("main window destroyed\n"); });
             if (beforeTheEnd)
                 QTimer::singleShot(300, beforeTheEnd);
             if (endTheSession)
-                QTimer::singleShot(1000, endTheSession);
+                QTimer::singleShot(1000, [&endTheSession] {
+                    stage = 2;
+                    endTheSession();
+                });
         }
         if (step == StartupStep::Shutdown) {
+            stage = 3;
             Say("shutdown\n");
             if (reportedAgainDuringTheShutdown) {
                 std::thread(ToolkitFindsTheConnectionBroken).detach();
@@ -161,6 +212,7 @@ void Say(const char* line)
             }
         }
     });
+    stage = 4;
     if (afterwards)
         afterwards();
     std::_Exit(code == 0 ? 7 : code);
@@ -182,6 +234,7 @@ TEST(SessionEndDeathTest, TheXServerGoingEndsThroughTheShutdown)
         GTEST_SKIP() << "Xvfb is not installed";
     GTEST_FLAG_SET(death_test_style, "fast");
     const auto withTheXServerGone = [](bool boxOpen) {
+        GiveUpAfterTheDeadline("the program to end through the shutdown once its X server was killed");
         const pid_t server = StartXServer();
         if (server < 0)
             std::_Exit(3);
@@ -199,6 +252,7 @@ TEST(SessionEndDeathTest, TheCompositorStoppingEndsThroughTheShutdown)
         GTEST_SKIP() << "weston or the toolkit's Wayland platform is not installed";
     GTEST_FLAG_SET(death_test_style, "fast");
     const auto withTheCompositorStopped = [](int signal, bool reportedAgain) {
+        GiveUpAfterTheDeadline("the program to end through the shutdown once its compositor was stopped");
         reportedAgainDuringTheShutdown = reportedAgain;
         const pid_t compositor = StartCompositor();
         if (compositor < 0)
@@ -217,6 +271,7 @@ TEST(SessionEndDeathTest, TheSessionManagersDieEndsThroughTheShutdown)
         GTEST_SKIP() << "Xvfb is not installed";
     GTEST_FLAG_SET(death_test_style, "fast");
     const auto underTheSessionManager = [] {
+        GiveUpAfterTheDeadline("the program to end through the shutdown once its session manager said die");
         const pid_t server = StartXServer();
         if (server < 0)
             std::_Exit(3);
