@@ -26,6 +26,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -128,6 +129,19 @@ bool OnPath(const char* program)
         if (::access((folders.substr(start, end - start) + "/" + program).c_str(), X_OK) == 0)
             return true;
         start = end + 1;
+    }
+    return false;
+}
+
+// The toolkit's Wayland platform plugin, by the name every version gives it: libqwayland.so,
+// or the older libqwayland-generic.so and libqwayland-egl.so.
+bool HasWaylandPlatform(const std::filesystem::path& platforms)
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(platforms, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("libqwayland") && name.ends_with(".so"))
+            return true;
     }
     return false;
 }
@@ -246,10 +260,11 @@ TEST(SessionEndDeathTest, TheXServerGoingEndsThroughTheShutdown)
 
 TEST(SessionEndDeathTest, TheCompositorStoppingEndsThroughTheShutdown)
 {
-    const std::filesystem::path plugin =
-        QLibraryInfo::path(QLibraryInfo::PluginsPath).toStdString() + "/platforms/libqwayland-generic.so";
-    if (!OnPath("weston") || !std::filesystem::exists(plugin))
-        GTEST_SKIP() << "weston or the toolkit's Wayland platform is not installed";
+    const std::filesystem::path platforms = QLibraryInfo::path(QLibraryInfo::PluginsPath).toStdString() + "/platforms";
+    if (!OnPath("weston"))
+        GTEST_SKIP() << "weston is not installed";
+    if (!HasWaylandPlatform(platforms))
+        GTEST_SKIP() << "the toolkit's Wayland platform is not installed: no libqwayland*.so in " << platforms;
     GTEST_FLAG_SET(death_test_style, "fast");
     const auto withTheCompositorStopped = [](int signal, bool reportedAgain) {
         GiveUpAfterTheDeadline("the program to end through the shutdown once its compositor was stopped");
