@@ -1,7 +1,17 @@
+#include "app/Program.h"
 #include "app/StartupMemory.h"
+
+#include <QCoreApplication>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -51,4 +61,45 @@ TEST(StartupMemory, ReadsTheProcessesOwnUse)
     EXPECT_GE(after->data, use->data + 64 * MiB);
 }
 
+// Lowers both soft limits to the process's use plus the room given, then runs the program.
+// Ends the process with the program's exit code, or with 9 if the program goes on to start the
+// toolkit all the same where `expectReport`.
+[[noreturn]] void RunWithRoom(MemoryUse room, bool expectReport)
+{
+    alarm(30);  // a start that hangs ends by the signal, which fails the test
+    const std::optional<MemoryUse> used = CurrentMemoryUse();
+    if (!used)
+        std::_Exit(8);
+    for (const auto& [resource, limit] : {std::pair{RLIMIT_AS, used->addressSpace + room.addressSpace},
+                                          std::pair{RLIMIT_DATA, used->data + room.data}}) {
+        rlimit current{};
+        getrlimit(resource, &current);
+        current.rlim_cur = rlim_t(limit);
+        if (setrlimit(resource, &current) != 0)
+            std::_Exit(8);
+    }
+    int argc = 1;
+    char name[] = "frame_tests";
+    char* argv[] = {name, nullptr};
+    std::_Exit(RunProgram(argc, argv, [&](StartupStep step) {
+        if (step == StartupStep::Platform && expectReport)
+            std::_Exit(9);
+        if (step == StartupStep::Run)
+            QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    }));
+}
+
+// The program checks its limits before the toolkit starts: too little room ends it at once with
+// the report, enough lets it start.
+TEST(StartupMemoryDeathTest, TooLittleRoomEndsTheProgramBeforeTheToolkitStarts)
+{
+    // Forked without a new exec, as the program's other start-up tests are.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const std::string report = "^Exception EOutOfMemory in module frame_tests at [0-9A-F]{8}\\.\nOut of memory\\.\n$";
+    EXPECT_EXIT(RunWithRoom({16 * MiB, 256 * MiB}, true), testing::ExitedWithCode(1), report) << "address space short";
+    EXPECT_EXIT(RunWithRoom({512 * MiB, 8 * MiB}, true), testing::ExitedWithCode(1), report) << "data short";
+    EXPECT_EXIT(RunWithRoom({512 * MiB, 256 * MiB}, false), testing::ExitedWithCode(0), "") << "room for both";
+}
+
 }  // namespace
+
