@@ -7,6 +7,8 @@
 #include "ui/Pointers.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -51,6 +53,7 @@ private slots:
     void enterCountsOnlyOnTheButton();
     void tabFollowsTheOrderAndSkipsAHiddenResult();
     void keyboardFocusSelectsAllAndAClickPlacesTheCaret();
+    void aPasteLongerThanTheToolkitsLimitStaysWhole();
     void exitAsksTheOwnerToTerminate();
     void countsTheSameAfterTheModeWasChangedBehindItsBack();
     void layout_data();
@@ -255,6 +258,28 @@ void MainWindowTest::keyboardFocusSelectsAllAndAClickPlacesTheCaret()
     QCOMPARE(form_->Edit1->selectedText(), QString());
 }
 
+// The fields have no length limit of their own: a paste far longer than the toolkit's default
+// limit of 32,767 characters stays whole, as copying it back shows.
+void MainWindowTest::aPasteLongerThanTheToolkitsLimitStaysWhole()
+{
+    QString text;
+    for (int i = 0; text.size() < 70000; ++i)
+        text += QString::number(i) + u' ';
+    text += QStringLiteral("end");
+    for (QLineEdit* edit : {form_->Edit3, form_->Edit1}) {  // a change of Edit1 hides Edit3
+        QApplication::clipboard()->setText(text);
+        edit->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        QApplication::clipboard()->clear();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+        const QString copied = QApplication::clipboard()->text();
+        QVERIFY2(copied == text, qPrintable(QStringLiteral("%1: %2 characters pasted, %3 copied back, ending in \"%4\"")
+                                                .arg(edit->objectName()).arg(text.size()).arg(copied.size())
+                                                .arg(copied.right(12))));
+    }
+}
+
 void MainWindowTest::exitAsksTheOwnerToTerminate()
 {
     Press(form_->Button2);
@@ -331,7 +356,6 @@ void MainWindowTest::layout()
     } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
         QCOMPARE(edit->palette().color(QPalette::Base), background);
         QCOMPARE(edit->palette().color(QPalette::Text), foreground);
-        QVERIFY2(edit->maxLength() >= 1000000, "no length limit of the program's own");
     } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
         QCOMPARE(button->text(), caption);
         QCOMPARE(button->palette().color(QPalette::ButtonText), foreground);
