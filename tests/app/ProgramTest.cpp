@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -221,6 +222,45 @@ protected:
 private:
     std::function<void()> then_;
 };
+
+// After an error box has closed, the main window is active again with the focus on the control
+// that had it: CONTEGGIA, which a count of bad input was started with.
+TEST(Program, GivesTheFocusBackAfterAnErrorBox)
+{
+    int argc = 1;
+    char name[] = "frame_tests";
+    char* argv[] = {name, nullptr};
+    enum class Stage { Starting, Counting, Closed } stage = Stage::Starting;
+    QString seen = QStringLiteral("no main window active");
+    const int code = RunProgram(argc, argv, [&](StartupStep step) {
+        if (step != StartupStep::Run)
+            return;
+        // Bounded: whatever never comes, the program ends, and `seen` says how far it came.
+        QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(0); });
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [&](QWindow* window) {
+            QWidget* active = QApplication::activeWindow();
+            if (window == nullptr || active == nullptr)
+                return;
+            if (auto* box = qobject_cast<ErrorBox*>(active)) {
+                seen = QStringLiteral("the main window not active again after the box closed");
+                stage = Stage::Closed;
+                box->accept();
+            } else if (active == Form1 && stage == Stage::Starting) {
+                stage = Stage::Counting;
+                Form1->Edit1->setText(QStringLiteral("x"));
+                Form1->Button1->setFocus(Qt::TabFocusReason);
+                seen = QStringLiteral("no box");
+                QMetaObject::invokeMethod(Form1->Button1, &QPushButton::click, Qt::QueuedConnection);
+            } else if (active == Form1 && stage == Stage::Closed) {
+                QWidget* focus = QApplication::focusWidget();
+                seen = focus != nullptr ? focus->objectName() : QStringLiteral("no focus");
+                QCoreApplication::exit(0);
+            }
+        });
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(seen.toStdString(), "Button1");
+}
 
 // Runs the program, raising `signal` (unless 0) as step `at` begins; once the loop runs it
 // raises SIGTERM anyway. Ends the process with code 7 when the program returns.
