@@ -2,9 +2,11 @@
 # Builds the Debian source and binary packages in a copy of the tree, as a developer would
 # with dpkg-buildpackage, and checks them as a user's machine would see them: validators,
 # the files the package holds, lintian on everything built, the protections of the program,
-# then an install, a start of the program from its desktop entry's command in a real X
-# server, and a removal that leaves nothing. The tests are left to the test command
-# (nocheck); the clean-system build runs them (scripts/test-package).
+# then a start of the program from its desktop entry's command in a real X server, unpacked
+# into a folder of its own. The tests are left to the test command (nocheck); the
+# clean-system build runs them, and installs and purges the package with apt in systems of
+# its own (scripts/test-package): this machine's packages are never touched, whether or not
+# it has the program installed.
 # Usage: package-test.sh SOURCE_DIR
 set -uo pipefail
 source=$1
@@ -15,7 +17,8 @@ passes=0
 . "$source/tests/support/driver.sh"
 . "$source/tests/support/package-build.sh"
 . "$source/tests/support/protections.sh"
-trap 'stop_xserver; rm -rf "$work"' EXIT
+pid=""
+trap '[ -z "$pid" ] || kill -KILL "$pid" 2>/dev/null; stop_xserver; rm -rf "$work"' EXIT
 
 app_id=io.zizovuzazar.zizovuzazar
 copy_source "$source" "$work/zizovuzazar"
@@ -62,40 +65,19 @@ build_id=$(readelf -n "$work/unpacked/usr/bin/Zizovuzazar" | sed -n 's/.*Build I
 check "debug symbols of the packaged program" "./usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug" \
   "$(dpkg-deb -c "$work"/zizovuzazar-dbgsym_*.deb | awk '{print $6}' | grep '\.debug$')"
 
-# Starts the command of the desktop entry found below `root` and waits for the window.
-start_from_desktop_entry() {  # start_from_desktop_entry ROOT BINDIR
-  local command
-  command=$(sed -n 's/^Exec=//p' "$1/usr/share/applications/$app_id.desktop")
-  PATH="$2:$PATH" $command >"$work/program.log" 2>&1 &
-  local pid=$!
-  local window
-  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^ZIZOVUZAZAR$' | head -1)
-  check "window of the installed program" "yes" "$([ -n "$window" ] && echo yes || echo no)"
-  kill -TERM "$pid" 2>/dev/null
-  wait "$pid"
-  check "exit code of the installed program" "0" "$?"
-}
-
+# The desktop entry's command, started as a desktop starts it, with the unpacked program's
+# folder first on the PATH: the window must come, and from that very program, not from one
+# this machine may have installed.
 start_xserver
-if [ "$(id -u)" -eq 0 ]; then
-  dpkg -s zizovuzazar >/dev/null 2>&1 && { echo "zizovuzazar is already installed: not touching it"; exit 1; }
-  trap 'apt-get purge -y -qq zizovuzazar >/dev/null 2>&1; stop_xserver; rm -rf "$work"' EXIT
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$package" >"$work/apt.log" 2>&1
-  check "apt-get install ./package.deb" "0" "$?"
-  installed=$(dpkg -L zizovuzazar | sort)
-  start_from_desktop_entry / /usr/bin
-  DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq zizovuzazar >>"$work/apt.log" 2>&1
-  check "apt-get purge" "0" "$?"
-  left=""
-  for path in $installed; do
-    [ -f "$path" ] && left="$left $path"
-  done
-  check "files left after the purge" "" "$left"
-  check "package known after the purge" "no" "$(dpkg -s zizovuzazar >/dev/null 2>&1 && echo yes || echo no)"
-else
-  dpkg-deb -x "$package" "$work/root"
-  start_from_desktop_entry "$work/root" "$work/root/usr/bin"
-fi
-[ "$failures" -eq 0 ] || cat "$work/apt.log" "$work/program.log" 2>/dev/null
+command=$(sed -n 's/^Exec=//p' "$work/unpacked/usr/share/applications/$app_id.desktop")
+PATH="$work/unpacked/usr/bin:$PATH" $command >"$work/program.log" 2>&1 &
+pid=$!
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^ZIZOVUZAZAR$' | head -1)
+check "window of the unpacked program" "yes" "$([ -n "$window" ] && echo yes || echo no)"
+check "program started by the desktop entry" "$work/unpacked/usr/bin/Zizovuzazar" "$(readlink "/proc/$pid/exe")"
+kill -TERM "$pid" 2>/dev/null
+finish "exit code of the unpacked program"
+pid=""
+[ "$failures" -eq 0 ] || cat "$work/program.log"
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]
