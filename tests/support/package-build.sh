@@ -9,14 +9,20 @@ copy_source() {  # copy_source SOURCE DEST
       --exclude=./debian/.debhelper -cf - . | tar -C "$2" -xf -
 }
 
-# Two pedantic tags of unstable's lintian that one debian/ for every release cannot avoid: the
-# fields they call redundant are needed by Debian 12's dpkg (1.21 defaults to no Priority and
-# to root for the binary targets), and an override of them is an error ("alien-tag") to the
-# lintian of Debian 12 and 13, which do not know the tags.
+# Two pedantic tags of unstable's lintian that one debian/ for every release cannot avoid. The
+# fields they call redundant are needed by Debian 12's dpkg (1.21 gives no Priority, "unknown"
+# in the .dsc, and builds the binary targets as root without them), and Debian 12's and 13's
+# lintian want them (recommended-field, silent-on-rules-requiring-root); an override of either
+# tag is an error to those two, which do not know the tags ("alien-tag", never overridable).
 accepted_findings='^P: zizovuzazar source: redundant-(priority-optional|rules-requires-root-no)-field '
 
 # Prints lintian's errors, warnings, pedantic and experimental tags on the given files, but
-# for the two above.
+# for the two above; or, when lintian itself fails (an unreadable file, a crash), that it did,
+# so that a run that checked nothing never passes.
 lintian_findings() {  # lintian_findings FILE...
-  lintian --pedantic -E --info --tag-display-limit 0 "$@" 2>&1 | grep -E '^[EWPX]: ' | grep -vE "$accepted_findings" || true
+  local output status
+  output=$(lintian --pedantic -E --info --tag-display-limit 0 --fail-on none "$@" 2>&1)
+  status=$?
+  [ "$status" -eq 0 ] || { echo "lintian failed (exit $status): $(grep -v '^running with root' <<<"$output" | tail -1)"; return; }
+  grep -E '^[EWPX]: ' <<<"$output" | grep -vE "$accepted_findings" || true
 }
