@@ -9,6 +9,7 @@ set -uo pipefail
 program=$1
 . "$(dirname "$0")/../support/xserver.sh"
 . "$(dirname "$0")/../support/driver.sh"
+. "$(dirname "$0")/waits.sh"
 begin_session
 stop_window_manager
 mkdir -m 700 "$work/runtime"
@@ -30,26 +31,21 @@ managers=(
   "metacity|metacity|yes"
 )
 
-# The outer frame once it is EXPECTED, or as it stands after 5 seconds: a window manager
-# publishes the frame and places the window in steps.
+# The outer frame once it is EXPECTED and stays so, or as it stands when the wait gives up: a
+# window manager publishes the frame and places the window in steps, and the program fits its
+# client area to the frame's extents after they change.
 settled_outer() {  # settled_outer WINDOW EXPECTED
-  local now
-  for _ in $(seq 50); do
-    now=$(outer_of "$1")
-    [ "$now" == "$2" ] && break
-    sleep 0.1
-  done
-  echo "$now"
+  # shellcheck disable=SC2086
+  xwait outer "$1" $2
 }
-# Starts a window manager and waits until it has taken the screen (it marks the root window).
+# Starts a window manager and waits until it has taken the screen: it marks the root window
+# with a window of its own, in place of the mark of the one it replaces.
 manage_with() {  # manage_with COMMAND...
+  local before
+  before=$(xwait mark)
   "$@" >>"$work/manager.log" 2>&1 &
   window_manager_pid=$!
-  for _ in $(seq 200); do
-    window_manager_running && break
-    sleep 0.1
-  done
-  sleep 1  # its first redraws
+  xwait manager "$before" >/dev/null
 }
 # maximise WINDOW 1|0: asks the window manager to maximise WINDOW, or to restore it, as its
 # title bar's button does.
@@ -69,14 +65,21 @@ screen.screen().root.send_event(request, event_mask=X.SubstructureRedirectMask |
 screen.sync()
 EOF
 }
+end_program() { end_process "$pid" "the program"; }
+# Waits until the window manager that ran before the one now running has ended (it was told
+# to by its successor).
+ended() {  # ended PID
+  for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$1" 2>/dev/null && { echo "the replaced window manager was still running after 10 s: killed"; kill -KILL "$1"; }
+  wait "$1" 2>/dev/null
+}
 shot() { [ -n "${E2E_SCREENSHOTS:-}" ] && import -window root "$E2E_SCREENSHOTS/desktop-$1.png"; }
 has_state() { xprop -id "$1" _NET_WM_STATE | grep -q "$2" && echo yes || echo no; }
 
 # Without a window manager the client area is the whole outer frame.
 start "$program"
 check "no window manager: outer geometry" "89 200 492 326" "$(settled_outer "$window" "89 200 492 326")"
-kill "$pid"
-wait "$pid" 2>/dev/null
+end_program
 
 for row in "${managers[@]}"; do
   IFS='|' read -r name command minimise_hint <<<"$row"
@@ -95,7 +98,9 @@ for row in "${managers[@]}"; do
   check "$name: outer geometry" "89 200 492 326" "$(settled_outer "$window" "89 200 492 326")"
   count "x"
   box=$(wait_for_window Zizovuzazar)
-  sleep 0.5
+  # Managed once the window manager has said what it allows the box, and placed where it stays.
+  xwait property "$box" _NET_WM_ALLOWED_ACTIONS
+  xwait outer "$box" >/dev/null
   shot "$name"
   props=$(xprop -id "$box" _NET_WM_WINDOW_TYPE WM_TRANSIENT_FOR)
   check "$name: box is a dialog" "yes" "$(grep -q '_NET_WM_WINDOW_TYPE_DIALOG' <<<"$props" && echo yes || echo no)"
@@ -115,16 +120,17 @@ for row in "${managers[@]}"; do
     print (inside && middle * middle <= 16 * 16 ? "yes" : "no (" x "," y " " w "x" h ")") }')"
   xdotool windowactivate --sync "$box" >/dev/null 2>&1
   xdotool key Return
-  sleep 0.3
+  xwait gone "$box"
   count "10"
   check "$name: count after the box" "9496" "$(result)"
   # Maximised, the window is the window manager's to size; restored, it is back at its place.
   maximise "$window" 1
+  xwait state "$window" +_NET_WM_STATE_MAXIMIZED_VERT +_NET_WM_STATE_MAXIMIZED_HORZ
   check "$name: maximised, it fills the screen" "0 0 1024 768" "$(settled_outer "$window" "0 0 1024 768")"
   maximise "$window" 0
+  xwait state "$window" -_NET_WM_STATE_MAXIMIZED_VERT -_NET_WM_STATE_MAXIMIZED_HORZ
   check "$name: restored, outer geometry" "89 200 492 326" "$(settled_outer "$window" "89 200 492 326")"
-  kill "$pid"
-  wait "$pid" 2>/dev/null
+  end_program
   stop_window_manager
 done
 
@@ -136,16 +142,17 @@ if command -v xfwm4 >/dev/null && command -v metacity >/dev/null; then
   settled_outer "$window" "89 200 492 326" >/dev/null
   for replacement in "xfwm4 --replace" "metacity --replace" "metacity --replace"; do
     previous=$window_manager_pid
+    frame=$(xwait frame "$window")
     read -r -a words <<<"$replacement"
     manage_with "${words[@]}"
-    wait "$previous" 2>/dev/null
+    ended "$previous"
+    xwait framed "$window" "$frame" >/dev/null
     check "replaced by ${words[0]}: outer geometry" "89 200 492 326" "$(settled_outer "$window" "89 200 492 326")"
     check "replaced by ${words[0]}: the program goes on" "yes" "$(kill -0 "$pid" 2>/dev/null && echo yes || echo no)"
   done
   count "5"
   check "count after the window managers were replaced" "26" "$(result)"
-  kill "$pid"
-  wait "$pid" 2>/dev/null
+  end_program
   stop_window_manager
 fi
 
@@ -154,15 +161,13 @@ fi
 if command -v xfwm4 >/dev/null; then
   manage_with xfwm4
   QT_SCALE_FACTOR=2 start "$program"
-  sleep 1
+  read -r x y w h < <(xwait outer "$window")
   shot scale-2
-  read -r x y w h < <(outer_of "$window")
   check "scale 2: whole on the screen" "yes" \
     "$( ((x >= 0 && y >= 0 && x + w <= 1024 && y + h <= 768)) && echo yes || echo "no ($x,$y ${w}x$h)")"
   check "scale 2: moved in no further than needed" "yes" \
     "$( ((x + w >= 1020 && y + h >= 764)) && echo yes || echo "no ($x,$y ${w}x$h)")"
-  kill "$pid"
-  wait "$pid" 2>/dev/null
+  end_program
   stop_window_manager
 fi
 

@@ -1,0 +1,39 @@
+# Sourced by the desktop tests (after driver.sh): waits that are bounded on their own and say,
+# when they give up, what they waited for and what they saw.
+
+# The X tools that wait for another client wait without end when it does not answer (the
+# window manager for windowactivate --sync, the program for the clipboard): each call of
+# them, here and in driver.sh, is given 15 seconds.
+bounded() {  # bounded COMMAND...
+  timeout 15 "$@"
+  local code=$?
+  ((code != 124)) || echo "gave up after 15 s waiting for: $*" >&2
+  return $code
+}
+xdotool() { bounded /usr/bin/xdotool "$@"; }
+xclip() { bounded /usr/bin/xclip "$@"; }
+
+# What the window manager does to a window, as the X server tells it (see xwait.py).
+xwait() { /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/xwait.py" "$@"; }
+
+# Waits until COMMAND succeeds, for SECONDS at most; else says that it gave up on WHAT, and
+# what COMMAND last saw (it leaves that in $seen).
+seen=""
+wait_until() {  # wait_until SECONDS WHAT COMMAND...
+  local seconds=$1 what=$2 end
+  shift 2
+  end=$((SECONDS + seconds))
+  until "$@"; do
+    ((SECONDS < end)) || { echo "gave up after $seconds s waiting for $what; saw: ${seen:-nothing}"; return 1; }
+    sleep 0.1
+  done
+}
+
+# Ends the process PID by SIGTERM, or by SIGKILL if it is still there after 5 seconds, saying
+# so as WHAT.
+end_process() {  # end_process PID WHAT
+  kill "$1" 2>/dev/null
+  for _ in $(seq 50); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$1" 2>/dev/null && { echo "$2 still ran 5 s after SIGTERM: killed"; kill -KILL "$1"; }
+  wait "$1" 2>/dev/null
+}
