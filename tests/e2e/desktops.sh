@@ -73,6 +73,12 @@ ended() {  # ended PID
   kill -0 "$1" 2>/dev/null && { echo "the replaced window manager was still running after 10 s: killed"; kill -KILL "$1"; }
   wait "$1" 2>/dev/null
 }
+# What could not be tried here, for the closing line.
+skipped=""
+skip() {  # skip WHAT
+  echo "SKIP $1"
+  skipped="${skipped:+$skipped; }$1"
+}
 shot() { [ -n "${E2E_SCREENSHOTS:-}" ] && import -window root "$E2E_SCREENSHOTS/desktop-$1.png"; }
 has_state() { xprop -id "$1" _NET_WM_STATE | grep -q "$2" && echo yes || echo no; }
 
@@ -85,11 +91,11 @@ for row in "${managers[@]}"; do
   IFS='|' read -r name command minimise_hint <<<"$row"
   read -r -a words <<<"$command"
   if ! command -v "${words[0]}" >/dev/null; then
-    echo "SKIP $name: not installed"
+    skip "$name, which is not installed"
     continue
   fi
   if [ "$name" == mutter ] && ! mutter --help 2>&1 | grep -q -- '--x11'; then
-    echo "SKIP $name: this mutter has no X11 session"
+    skip "$name, which has no X11 session here"
     continue
   fi
   manage_with "${words[@]}"
@@ -154,6 +160,8 @@ if command -v xfwm4 >/dev/null && command -v metacity >/dev/null; then
   check "count after the window managers were replaced" "26" "$(result)"
   end_program
   stop_window_manager
+else
+  skip "the replacing of window managers, which needs xfwm4 and metacity"
 fi
 
 # Twice the scale on 1024 x 768: the designed place would put the frame's lower right corner
@@ -169,6 +177,11 @@ if command -v xfwm4 >/dev/null; then
     "$( ((x + w >= 1020 && y + h >= 764)) && echo yes || echo "no ($x,$y ${w}x$h)")"
   end_program
   stop_window_manager
+else
+  skip "the scale of 2, which needs xfwm4"
 fi
 
-summary
+# The closing tally names what was skipped, and why.
+[ "$failures" -eq 0 ] || { echo "Program output:"; cat "$work/program.log" 2>/dev/null; }
+echo "$passes passed, $failures failed${skipped:+ (skipped: $skipped)}"
+[ "$failures" -eq 0 ]
