@@ -29,12 +29,21 @@ pid=""
 cleanup() {
   [ -z "$pid" ] || kill "$pid" 2>/dev/null
   [ -z "${xsettings_pid:-}" ] || kill "$xsettings_pid" 2>/dev/null
-  [ -z "$shell_pid" ] || { kill "$shell_pid" 2>/dev/null; wait "$shell_pid" 2>/dev/null; }
+  [ -z "$shell_pid" ] || end_process "$shell_pid" gnome-shell
   # shellcheck disable=SC2086
   kill $bus_pids 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
+
+# Each step is bounded on its own, well within the test's time limit, and says what it waited
+# for when it gives up: a session that cannot go on ends with a line, not by the limit.
+. "$here/waits.sh"
+# The shell's overview, "true" or "false" (or the error of a shell that does not answer).
+overview() {
+  gdbus call --session --timeout 10 --dest org.gnome.Shell --object-path /org/gnome/Shell \
+    --method org.freedesktop.DBus.Properties.Get org.gnome.Shell OverviewActive 2>&1 | grep -o 'true\|false\|Error.*'
+}
 
 # The shell wants a system bus (for the services it asks after, all of which may be missing).
 start_bus system
@@ -50,11 +59,12 @@ XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME \
 shell_pid=$!
 # Its X display is the one whose lock file names the shell, which starts Xwayland for it.
 display=""
-for _ in $(seq 300); do
+offers_displays() {
   display=$(display_locked_by "$shell_pid")
-  [ -n "$display" ] && [ -S "$XDG_RUNTIME_DIR/$socket" ] && break
-  sleep 0.1
-done
+  seen="X display ${display:-none}, Wayland socket $([ -S "$XDG_RUNTIME_DIR/$socket" ] || echo "not ")there"
+  [ -n "$display" ] && [ -S "$XDG_RUNTIME_DIR/$socket" ]
+}
+wait_until 40 "gnome-shell's Wayland socket and X display" offers_displays
 check "gnome-shell offers Wayland and an X display" "yes" \
   "$([ -n "$display" ] && [ -S "$XDG_RUNTIME_DIR/$socket" ] && echo yes || echo no)"
 [ -n "$display" ] || { tail -20 "$work/shell.log"; summary; exit; }
@@ -67,30 +77,44 @@ if [ -x /usr/libexec/gsd-xsettings ]; then
   GDK_BACKEND=x11 /usr/libexec/gsd-xsettings >"$work/xsettings.log" 2>&1 &
   xsettings_pid=$!
 fi
-sleep 3  # the shell's start-up animation
-# A session begins in the overview; the user leaves it to use the program.
-gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
+# A session begins in the overview, once the shell's start-up animation has ended; the user
+# leaves it to use the program.
+in_overview() { seen="overview $(overview)"; [ "$seen" == "overview true" ]; }
+wait_until 30 "the shell to begin in its overview" in_overview
+gdbus call --session --timeout 10 --dest org.gnome.Shell --object-path /org/gnome/Shell \
   --method org.freedesktop.DBus.Properties.Set org.gnome.Shell OverviewActive '<false>' \
   >"$work/overview.log" 2>&1 || cat "$work/overview.log"
+left_overview() { seen="overview $(overview)"; [ "$seen" == "overview false" ]; }
+wait_until 20 "the overview to close" left_overview
 
 shot() {
   [ -n "${E2E_SCREENSHOTS:-}" ] || return 0
-  /usr/bin/python3 "$here/shell_screenshot.py" "$E2E_SCREENSHOTS/gnome-shell-$1.png" >/dev/null
+  bounded /usr/bin/python3 "$here/shell_screenshot.py" "$E2E_SCREENSHOTS/gnome-shell-$1.png" >/dev/null
 }
 
 # As the desktop starts it: its session's Wayland and X displays and the desktop's name.
-WAYLAND_DISPLAY=$socket XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME start "$program"
+WAYLAND_DISPLAY=$socket XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME "$program" >>"$work/program.log" 2>&1 &
+pid=$!
+window=""
+shown() {
+  window=$(wait_for_window ZIZOVUZAZAR)
+  seen="$(kill -0 "$pid" 2>/dev/null && echo "the program running" || echo "the program ended"), no window managed"
+  [ -n "$window" ]
+}
+wait_until 30 "the program's window, managed by the shell" shown
 check "the window is a client of Xwayland" "yes" "$([ -n "$window" ] && echo yes || echo no)"
 [ -n "$window" ] || { summary; exit; }
-for _ in $(seq 50); do [ "$(outer_of "$window")" == "89 200 492 326" ] && break; sleep 0.1; done
-check "outer geometry" "89 200 492 326" "$(outer_of "$window")"
+xdotool windowactivate --sync "$window" >/dev/null 2>&1
+check "outer geometry" "89 200 492 326" "$(xwait outer "$window" 89 200 492 326)"
 check "title bar drawn by GNOME" "yes" \
   "$(read -r _ _ top _ < <(xprop -id "$window" _NET_FRAME_EXTENTS | grep -o '= .*' | tr -d '=,'); ((top > 0)) && echo yes || echo no)"
 shot window
 
 count "x"
-box=$(wait_for_window Zizovuzazar)
-sleep 0.5
+box=$(wait_for_window Zizovuzazar) || echo "gave up waiting for the error box to show"
+# Managed once the shell has said what it allows the box, and placed where it stays.
+xwait property "$box" _NET_WM_ALLOWED_ACTIONS
+xwait outer "$box" >/dev/null
 shot box
 check "box is a dialog" "yes" "$(xprop -id "$box" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DIALOG && echo yes || echo no)"
 check "box is modal" "yes" "$(xprop -id "$box" _NET_WM_STATE | grep -q _NET_WM_STATE_MODAL && echo yes || echo no)"
