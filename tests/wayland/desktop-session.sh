@@ -28,9 +28,9 @@ drive_to_the_box() {
   DRIVE_BOX_PAUSE="$work/box-shown" /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/drive.py" Zizovuzazar \
     >"$work/driven" 2>&1 &
   driver_pid=$!
-  for _ in $(seq 300); do [ -e "$work/box-shown" ] && break; sleep 0.1; done
+  for _ in $(seq 300); do [ -e "$work/box-shown" ] && break; kill -0 "$driver_pid" 2>/dev/null || break; sleep 0.1; done
+  [ -e "$work/box-shown" ] || echo "gave up waiting for the error box to show; the driver said: $(tr '\n' ' ' <"$work/driven")"
   check "error box shown" "yes" "$([ -e "$work/box-shown" ] && echo yes || echo no)"
-  sleep 0.5
 }
 
 # native_client DESKTOP: checks that the program stayed a native Wayland client though the
@@ -46,11 +46,15 @@ drive_to_the_end() {
   local code=timeout
   rm -f "$work/box-shown"
   for _ in $(seq 100); do kill -0 "$driver_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$driver_pid" 2>/dev/null && { echo "gave up after 10 s waiting for the driver to end: killed"; kill "$driver_pid"; }
   driven=$(cat "$work/driven")
   check "error box text" "box text: 'abc' is not a valid integer value." "$(grep '^box text:' <<<"$driven")"
   check "count after the box" "count of 5: 26" "$(grep '^count of 5:' <<<"$driven")"
   for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  if kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid"; wait "$pid"; else wait "$pid"; code=$?; fi
+  if kill -0 "$pid" 2>/dev/null; then
+    echo "gave up after 5 s waiting for the program to end after Esci: killed"
+    kill -KILL "$pid"; wait "$pid"
+  else wait "$pid"; code=$?; fi
   check "exit code after Esci" "0" "$code"
   kill "$launcher_pid" 2>/dev/null
 }

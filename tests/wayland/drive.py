@@ -77,9 +77,13 @@ wait_for("error box closed", lambda: None if control(app, BOX) else True)
 
 edit1.queryEditableText().setTextContents("5")
 press(count)
-time.sleep(0.3)
 # Looked up again, as a reader does on the news of a new child: the result field's accessible
-# object is a new one each time the field shows again.
-edit3 = control(app, FIELD, "Numero di Zizovuzazar")
+# object is a new one each time the field shows again, with the count in it.
+def counted():
+    field = control(app, FIELD, "Numero di Zizovuzazar")
+    return field if field is not None and text_of(field) else None
+
+
+edit3 = wait_for("the count in the result field", counted)
 print(f"count of 5: {text_of(edit3)}", flush=True)
 press(control(app, BUTTON, "Esci"))

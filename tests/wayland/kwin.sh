@@ -41,13 +41,16 @@ windows() {
   dbus-send --session --print-reply --dest=org.kde.KWin /Scripting org.kde.kwin.Scripting.loadScript \
     string:"$work/$marker.js" string:"$marker" >/dev/null
   dbus-send --session --print-reply --dest=org.kde.KWin /Scripting org.kde.kwin.Scripting.start >/dev/null
-  for _ in $(seq 30); do grep -q "$marker|" "$work/kwin.log" && break; sleep 0.1; done
-  sleep 0.2
-  grep -o "$marker|.*" "$work/kwin.log" | cut -d'|' -f2-
+  for _ in $(seq 100); do grep -q "$marker|end" "$work/kwin.log" && break; sleep 0.1; done
+  grep -q "$marker|end" "$work/kwin.log" || echo "gave up after 10 s waiting for KWin's script to list its windows" >&2
+  grep -o "$marker|.*" "$work/kwin.log" | grep -v "^$marker|end" | cut -d'|' -f2-
 }
 
 drive_to_the_box KDE
-list=$(windows)
+# The box shown, it is among KWin's windows once KWin has mapped it.
+end=$((SECONDS + 15))
+until list=$(windows); grep -q '^Zizovuzazar|' <<<"$list" || ((SECONDS >= end)); do sleep 0.1; done
+grep -q '^Zizovuzazar|' <<<"$list" || echo "gave up after 15 s waiting for KWin to list the error box; it listed: $(cut -d'|' -f1 <<<"$list" | tr '\n' ' ')"
 [ -n "${E2E_SCREENSHOTS:-}" ] && /usr/bin/python3 "$here/kwin_screenshot.py" "$E2E_SCREENSHOTS/kwin-wayland-box.png"
 
 native_client Plasma

@@ -1,5 +1,6 @@
 // Prints each window KWin manages, one line each after the marker given in place of MARKER:
-// caption|resource class|frame|client buffer|its kind and the actions allowed.
+// caption|resource class|frame|client buffer|its kind and the actions allowed; then the marker
+// and "end".
 function rect(r) { return r.x + "," + r.y + " " + r.width + "x" + r.height; }
 // windowList() since KWin 6, clientList() before it.
 const windows = workspace.windowList ? workspace.windowList() : workspace.clientList();
@@ -9,3 +10,4 @@ for (let i = 0; i < windows.length; i++) {
           + "|dialog=" + w.dialog + " modal=" + w.modal + " transient=" + w.transient
           + " maximizable=" + w.maximizable + " minimizable=" + w.minimizable + " decorated=" + !w.noBorder);
 }
+print("MARKER|end");

@@ -70,7 +70,13 @@ walk(json.load(sys.stdin), "tiled")'
 }
 
 drive_to_the_box sway
-list=$(windows)
+# The box shown, it is in sway's tree once sway has mapped it.
+for _ in $(seq 100); do
+  list=$(windows)
+  grep -q '^floating|Zizovuzazar|' <<<"$list" && break
+  sleep 0.1
+done
+grep -q '^floating|Zizovuzazar|' <<<"$list" || echo "gave up after 10 s waiting for sway to float the error box; its windows: $(cut -d'|' -f1,2 <<<"$list" | tr '\n' ' ')"
 [ -n "${E2E_SCREENSHOTS:-}" ] && grim "$E2E_SCREENSHOTS/sway-box.png"
 
 native_client sway

@@ -35,8 +35,11 @@ run_program() {
     if [ "$3" == driver ]; then
       /usr/bin/python3 "$4/drive.py" Zizovuzazar
     else
-      for _ in $(seq 100); do grep -qE "$6" "$2" && break; sleep 0.1; done
-      sleep 1
+      # Shown once it has drawn into its window after the compositor configured it.
+      log=$2 configured=$6
+      drawn() { grep -E -A100000 "$configured" "$log" | grep -q "wl_surface[@#][0-9]*\.attach(wl_buffer"; }
+      for _ in $(seq 100); do drawn && break; sleep 0.1; done
+      drawn || echo "gave up after 10 s waiting for the window to be configured and drawn into; configured: $(grep -cE "$configured" "$log") times"
       (cd "$(dirname "$2")" && weston-screenshooter >/dev/null 2>&1)
       if [ "$3" == compositor-stops ]; then kill -TERM "$5"; else kill -TERM "$pid"; fi
     fi
