@@ -47,6 +47,7 @@ bus_pid=""
 localed_pid=""
 cleanup() {
   [ -n "$localed_pid" ] && kill "$localed_pid" 2>/dev/null
+  [ -n "${monitor_pid:-}" ] && kill "$monitor_pid" 2>/dev/null
   [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null
   stop_xserver
   umount /usr/lib/locale /etc 2>/dev/null
@@ -80,6 +81,8 @@ dbus-daemon --config-file="$work/bus.conf" --nofork --nopidfile >"$work/bus.log"
 bus_pid=$!
 for _ in $(seq 50); do [ -S "$work/system_bus_socket" ] && break; sleep 0.1; done
 export DBUS_SYSTEM_BUS_ADDRESS=unix:path=$work/system_bus_socket
+dbus-monitor --system --profile >"$work/monitor" 2>&1 &
+monitor_pid=$!
 "$localed" >"$work/localed.log" 2>&1 &
 localed_pid=$!
 for _ in $(seq 50); do
@@ -87,9 +90,32 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 set_locale() {  # set_locale ASSIGNMENT...: as `localectl set-locale` does
+  local before
+  before=$(locale_reads | wc -l)
   busctl --system call org.freedesktop.locale1 /org/freedesktop/locale1 org.freedesktop.locale1 \
     SetLocale asb $# "$@" false >>"$work/localed.log" 2>&1
-  sleep 0.5  # the announcement reaches the program
+  read_anew "$before"
+}
+# The program's name on the bus.
+bus_name() { busctl --system list --no-legend 2>/dev/null | awk -v p="$pid" '$1 ~ /^:/ && $2 == p {print $1; exit}'; }
+# The serials of the program's calls for the locale service's properties, as the bus's monitor
+# shows them.
+locale_reads() {
+  awk -v n="$(bus_name)" '$1 == "mc" && $4 == n && $6 == "/org/freedesktop/locale1" && $8 == "Get" {print $3}' \
+    "$work/monitor"
+}
+# Returns once the program, after the service's announcement, has read the locale anew: the
+# monitor shows its call beyond the BEFORE it had made, and the answer to it. The program is
+# busy with the call until then, and so reads the next input only after it.
+read_anew() {  # read_anew BEFORE
+  local serial name
+  name=$(bus_name)
+  for _ in $(seq 100); do
+    serial=$(locale_reads | sed -n "$(($1 + 1))p")
+    [ -n "$serial" ] && awk -v s="$serial" -v n="$name" '$1 == "mr" && $5 == n && $6 == s {found = 1} END {exit !found}' "$work/monitor" && return
+    sleep 0.1
+  done
+  echo "gave up after 10 s waiting for the program to read the locale anew and be answered; its reads: $(locale_reads | wc -l), $1 before"
 }
 
 export XDG_RUNTIME_DIR=$work/runtime
