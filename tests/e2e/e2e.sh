@@ -24,7 +24,18 @@ pixel_now() {
   import -window root "$work/now.png"
   convert "$work/now.png" -format "%[hex:p{$((ox + $1)),$((oy + $2))}]" info: | cut -c1-6
 }
-result_field() { [ "$(pixel_now 410 186)" == 00FFFF ] && echo shown || echo hidden; }
+# result_field STATE: "shown" or "hidden", the result field's state once it is STATE or, on
+# giving up after 10 seconds, the state it kept. (Its repaint may come after the count.)
+result_field() { wait_until "the result field to be $1" 10 field_is "$1"; }
+field_is() {
+  local now
+  now=$([ "$(pixel_now 410 186)" == 00FFFF ] && echo shown || echo hidden)
+  echo "$now"
+  [ "$now" == "$1" ]
+}
+# painted: waits until the window shows its face, Label4's aqua, after its first frame.
+painted() { wait_until "the window's first frame" 10 pixel_is 194 18 00FFFF >/dev/null; }
+pixel_is() { local now; now=$(pixel_now "$1" "$2"); echo "$now at $1, $2"; [ "$now" == "$3" ]; }
 # An image as _NET_WM_ICON holds it: width, height, then one ARGB value a pixel.
 icon_cardinals() {
   convert "$1" -depth 8 rgba:- | od -An -v -tu1 |
@@ -55,6 +66,12 @@ region_colours() {
         printf "%.2f\n", top
       }'
 }
+pointer_is() {
+  local now
+  now=$(/usr/bin/python3 "$(dirname "$0")/pointer.py")
+  echo "$now"
+  [ "$(head -1 <<<"$now")" == "$1" ]
+}
 at_least() { awk -v a="$1" -v b="$2" 'BEGIN { print (a >= b ? "yes" : "no (" a ")") }'; }
 
 # The window carries the program's own icon, not one the window manager stands in with.
@@ -69,8 +86,8 @@ check "window icon sizes" "32x32 64x64 128x128 256x256" \
 
 # Over "Esci" the server shows the program's own column-resize pointer, at the desktop's size.
 xdotool mousemove --window "$window" 76 244
-sleep 0.3
-pointer=$(/usr/bin/python3 "$(dirname "$0")/pointer.py")
+# The program sets the pointer once it has the motion.
+pointer=$(wait_until "the pointer over Esci to be 32 x 32" 10 pointer_is "32x32 hot 16,16")
 check "pointer over Esci" "32x32 hot 16,16" "$(head -1 <<<"$pointer")"
 check "pointer over Esci: arrowhead, shaft and bar, the gap, bar, shaft and arrowhead" "yes" \
   "$(tail -1 <<<"$pointer" | grep -qE '^t*w+k{8,}w+t*w+k{8,}w+t*$' && echo yes || echo no)"
@@ -95,20 +112,20 @@ check "error box asks for no minimise or maximise button" "0 0" "$((functions & 
 check "error box of fixed size" "yes" "$(awk '/minimum size:/ { min = $NF " " $(NF-2) } /maximum size:/ { max = $NF " " $(NF-2) }
   END { print (min != "" && min == max ? "yes" : "no") }' <<<"$props")"
 check "error box neither resized nor maximised" "" "$(grep '^_NET_WM_ALLOWED_ACTIONS' <<<"$props" | grep -o '_NET_WM_ACTION_\(RESIZE\|MAXIMIZE_[A-Z]*\)')"
-xdotool windowactivate --sync "$box" >/dev/null 2>&1
+focus "$box"
 xdotool key Return
-sleep 0.3
+check "Enter closes the box" "yes" "$(closed "$box")"
 count "12a"
 check "bad input box" "$(box_text Zizovuzazar "'12a' is not a valid integer value.")" "$(error_box Zizovuzazar)"
-check "result after the bad input" "hidden" "$(result_field)"
+check "result after the bad input" "hidden" "$(result_field hidden)"
 count "4"
 check "count after the bad input" "10" "$(result)"
 count "1840"
 check "overflow box" "$(box_text Zizovuzazar "Floating point overflow.")" "$(error_box Zizovuzazar)"
-check "result after the overflow" "hidden" "$(result_field)"
+check "result after the overflow" "hidden" "$(result_field hidden)"
 count "5"
 check "count after the overflow" "26" "$(result)"
-check "result after a count" "shown" "$(result_field)"
+check "result after a count" "shown" "$(result_field shown)"
 
 # The look: the outer frame and the colours of every box and field.
 read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
@@ -134,15 +151,15 @@ finish "exit code after Esci"
 # A message of 4096 characters, too tall for the screen, scrolls in its box; Enter still
 # closes it. (error-box.sh checks that every box fits the screen.)
 start "$program"
-head -c 4065 /dev/zero | tr '\0' 'x' | xclip -selection clipboard
+head -c 4065 /dev/zero | tr '\0' 'x' | to_clipboard
 click 120 144
 xdotool key ctrl+v
 click 232 136
 box=$(wait_for_window Zizovuzazar)
-xdotool windowactivate --sync "$box" >/dev/null 2>&1
+focus "$box"
 xdotool key Return
 check "Enter closes the long message box" "yes" "$(closed "$box")"
-xdotool windowactivate --sync "$window" >/dev/null 2>&1
+focus "$window"
 xdotool key alt+F4  # to the window manager, which asks the window to close
 finish "exit code after Alt+F4"
 
@@ -150,7 +167,8 @@ finish "exit code after Alt+F4"
 # them interpreted; a paste of a million characters gives the length error and the program
 # stays responsive.
 paste() {  # paste TEXT: replaces Edit1's text with TEXT through the clipboard
-  printf '%s' "$1" | xclip -selection clipboard
+  printf '%s' "$1" | to_clipboard
+  focus "$window"
   click 120 144
   xdotool key ctrl+a ctrl+v
 }
@@ -161,7 +179,7 @@ for text in '<b>5</b>' $'5\t' $'1\n2' $'\u200f5' $'5\u0301' $'\U0001D7D3' $'\u06
   check "hostile text $(printf %q "$text")" "$(box_text Zizovuzazar "'$text' is not a valid integer value.")" \
     "$(error_box Zizovuzazar)"
 done
-head -c 1000000 /dev/zero | tr '\0' '7' | xclip -selection clipboard
+head -c 1000000 /dev/zero | tr '\0' '7' | to_clipboard
 click 120 144
 pasted=$(date +%s%N)
 xdotool key ctrl+a ctrl+v
@@ -176,6 +194,7 @@ finish "exit code after the hostile input"
 # A dark desktop theme: the window keeps the light system colours that its own were chosen
 # against, so the buttons' black captions stay legible; the error box follows the desktop.
 start env QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=Adwaita:dark "$program"
+painted
 read -r x y < <(window_origin)
 import -window root "$work/dark.png"
 for row in "CONTEGGIA 190 128 85 17" "Esci 50 237 55 15"; do
@@ -186,19 +205,22 @@ for row in "CONTEGGIA 190 128 85 17" "Esci 50 237 55 15"; do
 done
 count "x"
 box=$(wait_for_window Zizovuzazar)
+wait_drawn "$box"
 import -window "$box" "$work/dark-box.png"
 read -r boxw boxh < <(xwininfo -id "$box" | awk '/Width/ {w = $2} /Height/ {h = $2} END {print w, h}')
 check "error box follows the dark theme" "yes" \
   "$(awk -v l="$(region_colours face "$work/dark-box.png" 0 0 "$boxw" "$boxh")" 'BEGIN { print (l < 0.2 ? "yes" : "no (" l ")") }')"
 [ -n "${E2E_SCREENSHOT:-}" ] && cp "$work/dark.png" "${E2E_SCREENSHOT%.png}-dark.png" && cp "$work/dark-box.png" "${E2E_SCREENSHOT%.png}-dark-box.png"
-xdotool windowactivate --sync "$box" >/dev/null 2>&1
+focus "$box"
 xdotool key Return
+check "Enter closes the box under a dark theme" "yes" "$(closed "$box")"
 kill -TERM "$pid"
 finish "exit code under a dark theme"
 
 # The command line is not the program's input: Qt's own options change nothing either.
 printf 'QWidget { background: #FF0000; }\n' >"$work/red.qss"
 start "$program" -stylesheet "$work/red.qss" -qwindowtitle Altro
+painted
 check "window title with -qwindowtitle" "ZIZOVUZAZAR" "$(xdotool getwindowname "$window" 2>/dev/null)"
 check "window background with -stylesheet" "F0F0F0" "$(pixel_now 470 240)"
 count "7"
@@ -215,14 +237,23 @@ caret_pixels() {  # pixels of another colour than the field's green inside Edit1
   convert "$work/caret.png" -crop "59x24+$((ox + 90))+$((oy + 132))" +repage -fill black +opaque '#00FF00' \
     -fill white -opaque '#00FF00' -negate -format '%[fx:int(mean * w * h + 0.5)]' info:
 }
+# looks: the caret in looks one after the other for 3 seconds and 6 looks at least, "y" for
+# each where it shows, "n" where not: a blinking caret hides for half a second every second.
+looks() {
+  local end seen=""
+  end=$(( $(now_us) + 3000000 ))
+  while [ "$(now_us)" -lt "$end" ] || [ ${#seen} -lt 6 ]; do
+    [ "$(caret_pixels)" -gt 0 ] && seen+=y || seen+=n
+  done
+  echo "$seen"
+}
+# At rest once shown in every look: idle for 10 seconds from the start, it stops blinking.
+at_rest() { local seen; seen=$(looks); echo "$seen"; [[ $seen != *n* ]]; }
 start "$program"
-sleep 10.5
-shown=""
-for _ in 1 2 3 4 5 6; do [ "$(caret_pixels)" -gt 0 ] && shown+=y || shown+=n; sleep 0.25; done
-check "caret at rest, shown in every look" "yyyyyy" "$shown"
+check "caret at rest, shown in every look" "yes" \
+  "$(wait_until "the caret to rest" 30 at_rest >/dev/null && echo yes || echo no)"
 xdotool key Left
-shown=""
-for _ in 1 2 3 4 5 6 7 8; do [ "$(caret_pixels)" -gt 0 ] && shown+=y || shown+=n; sleep 0.2; done
+shown=$(looks)
 check "caret blinks again after a key press" "yes" "$([[ $shown == *y* && $shown == *n* ]] && echo yes || echo "no ($shown)")"
 kill -TERM "$pid"
 finish "exit code after the caret's rest"
@@ -253,25 +284,27 @@ check "nothing said by any run so far" "" "$(grep -v '^QStandardPaths: XDG_RUNTI
 # The end of a session: the X server goes from under the program, or a session manager asks it
 # to save itself for a log-off and then to die. Each ends through the shutdown with exit code
 # 0, without a word about a broken connection and without asking the user anything.
-Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1024x768x24 3>"$work/display" >/dev/null 2>&1 &
-doomed_server=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+launch_xvfb
 : >"$work/program.log"
-DISPLAY=":$(cat "$work/display")" "$program" >"$work/program.log" 2>&1 &
+DISPLAY=$xvfb_display "$program" >"$work/program.log" 2>&1 &
 pid=$!
-DISPLAY=":$(cat "$work/display")" wait_for_window ZIZOVUZAZAR >/dev/null
-kill -TERM "$doomed_server"
+DISPLAY=$xvfb_display wait_for_window ZIZOVUZAZAR >/dev/null
+kill -TERM "$xvfb_pid"
 finish "exit code when the X server goes"
 check "nothing said when the X server goes" "" "$(grep -v '^QStandardPaths: XDG_RUNTIME_DIR' "$work/program.log")"
 
 if [ -n "$session_manager" ]; then
   # join_session [HOW]: the program started in a session of the test's own session manager,
-  # which is left in $manager with its log in $work/manager.log
+  # which is left in $manager with its log in $work/manager.log; its window is waited for only
+  # where the session does not end at once.
   join_session() {
     "$session_manager" 20 "$@" >"$work/manager.log" &
     manager=$!
-    for _ in $(seq 100); do grep -q '^SESSION_MANAGER=' "$work/manager.log" && break; sleep 0.1; done
-    start env "$(head -1 "$work/manager.log")" "$program"
+    wait_until "the session manager to give its address" 10 file_has "$work/manager.log" '^SESSION_MANAGER=' >/dev/null
+    case ${1:-} in
+      on-signal|vanish) start env "$(head -1 "$work/manager.log")" "$program";;
+      *) launch env "$(head -1 "$work/manager.log")" "$program";;
+    esac
   }
   log_off_lines() { sed -n '2,6p' "$work/manager.log"; }
   logged_off=$(printf '%s\n' "registered: yes" "saves done: 2, the last succeeded" "interaction asked: no" \
@@ -297,10 +330,11 @@ if [ -n "$session_manager" ]; then
   # A session manager that goes away changes nothing: the program counts, and ends with 0 later.
   join_session vanish
   wait "$manager"
-  sleep 0.5
-  check "still running after the session manager went" "yes" "$(kill -0 "$pid" 2>/dev/null && echo yes || echo no)"
+  # A count answered shows that the program has handled what came before it, the lost
+  # connection to the session manager too.
   count "6"
   check "count after the session manager went" "76" "$(result)"
+  check "still running after the session manager went" "yes" "$(kill -0 "$pid" 2>/dev/null && echo yes || echo no)"
   kill -TERM "$pid"
   finish "exit code after the session manager went"
 else

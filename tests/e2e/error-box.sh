@@ -27,18 +27,14 @@ inside() {  # inside X Y W H: whether that rectangle lies on the 1024 x 768 scre
 # open_box SETTING: with SETTING (an environment assignment) the program counts the text on
 # the clipboard; leaves $pid, $window and $box, the error box that reports it.
 open_box() {
-  env "$1" "$program" >>"$work/program.log" 2>&1 &
-  pid=$!
-  window=$(wait_for_window ZIZOVUZAZAR)
-  xdotool windowactivate --sync "$window" >/dev/null 2>&1
-  sleep 0.3
+  start env "$1" "$program"
   # The focus is in the input field: paste, then Tab to CONTEGGIA and press it with Space.
-  xdotool key ctrl+v
-  sleep 0.5
-  xdotool key Tab space
+  xdotool key ctrl+v Tab space
   box=$(wait_for_window Zizovuzazar)
-  sleep 0.5
+  # Measured once the window manager has framed it.
+  wait_until "box $box to be framed" 10 framed "$box" >/dev/null
 }
+framed() { xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '= ' || { echo "no frame extents"; return 1; }; }
 
 # try SETTING NAME: the box for the text on the clipboard must fit, and a click on its OK
 # button must close it.
@@ -52,7 +48,7 @@ try() {
   read -r left right top bottom <<<"${frame:-0 0 0 0}"
   check "$setting, $name: box with its frame inside the screen" "yes" \
     "$(inside $((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom)))"
-  [ -n "$shots" ] && import -window root "$shots/box-${setting//[^A-Za-z0-9.]/_}-${name// /_}.png"
+  [ -n "$shots" ] && wait_drawn "$box" && import -window root "$shots/box-${setting//[^A-Za-z0-9.]/_}-${name// /_}.png"
   ok=$(/usr/bin/python3 "$here/box_button.py" Zizovuzazar)
   echo "$setting, $name: box $w x $h at $x, $y; frame $left $right $top $bottom; accessible: $(tr "\n" " " <<<"$ok")"
   read -r _ ax ay aw ah < <(grep '^box ' <<<"$ok")
@@ -73,19 +69,18 @@ try() {
 
 for setting in QT_SCALE_FACTOR=1 QT_SCALE_FACTOR=1.25 QT_SCALE_FACTOR=1.5 QT_SCALE_FACTOR=2 QT_FONT_DPI=144; do
   # The longest message: the input at the length just below the length error.
-  head -c 4065 /dev/zero | tr '\0' 'x' | xclip -selection clipboard
+  head -c 4065 /dev/zero | tr '\0' 'x' | to_clipboard
   try "$setting" "4065 characters"
-  head -c 1048576 /dev/zero | tr '\0' '7' | xclip -selection clipboard
+  head -c 1048576 /dev/zero | tr '\0' '7' | to_clipboard
   try "$setting" "1 MiB paste"
 done
 
 # The scrolling box keeps the rest of its rules: Ctrl+C copies its whole text, Escape closes it.
 text="'$(head -c 4065 /dev/zero | tr '\0' 'x')' is not a valid integer value"
-head -c 4065 /dev/zero | tr '\0' 'x' | xclip -selection clipboard
+head -c 4065 /dev/zero | tr '\0' 'x' | to_clipboard
 open_box QT_SCALE_FACTOR=1.5
-xdotool windowactivate --sync "$box" >/dev/null 2>&1
-xdotool key ctrl+c
-check "scrolling box: Ctrl+C copies the whole text" "$(box_text Zizovuzazar "$text.")" "$(clipboard)"
+focus "$box"
+check "scrolling box: Ctrl+C copies the whole text" "$(box_text Zizovuzazar "$text.")" "$(copied ctrl+c)"
 xdotool key Escape
 check "scrolling box: Escape closes it" "yes" "$(closed "$box")"
 kill -TERM "$pid"

@@ -3,6 +3,7 @@
 # result and the error box through the clipboard, and see the program end.
 # begin_session sets up what they share; a script that needs no X server sets $work (a
 # scratch folder), $passes and $failures itself.
+. "$(dirname "${BASH_SOURCE[0]}")/wait.sh"
 
 # A scratch folder in $work, the tally at zero, and an X server with its window manager; all
 # of them go when the script exits.
@@ -10,12 +11,14 @@ begin_session() {
   work=$(mktemp -d)
   failures=0
   passes=0
-  start_xserver
   trap 'stop_xserver; rm -rf "$work"' EXIT
+  start_xserver || exit 1
 }
 
 # The closing tally, with the program's output after a failure; its status is the script's.
 summary() {
+  # The waits that gave up, each said when it did.
+  [ ! -s "$work/gave-up" ] || failures=$((failures + $(wc -l <"$work/gave-up")))
   [ "$failures" -eq 0 ] || { echo "Program output:"; cat "$work/program.log" 2>/dev/null; }
   echo "$passes passed, $failures failed"
   [ "$failures" -eq 0 ]
@@ -30,44 +33,106 @@ check() {  # check NAME EXPECTED ACTUAL
   fi
 }
 
-start() {  # start COMMAND...: leaves $pid and $window
+launch() {  # launch COMMAND...: starts the program with its output logged, leaves $pid
   "$@" >>"$work/program.log" 2>&1 &
   pid=$!
+}
+start() {  # start COMMAND...: launches the program and waits for its window: leaves $pid and $window
+  launch "$@"
   window=$(wait_for_window ZIZOVUZAZAR)
-  xdotool windowactivate --sync "$window" >/dev/null 2>&1
-  sleep 0.3
+  focus "$window"
 }
 
-click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.15; }
-clipboard() { sleep 0.2; xclip -o -selection clipboard 2>/dev/null; }
+# focus WINDOW: activates WINDOW and waits until it has the keyboard: the window manager may
+# announce the activation before it moves the focus, and keys go where the focus is.
+focus() {
+  # Without a window manager nobody answers an activation: the focus is set directly.
+  if window_manager_running; then
+    xdotool windowactivate --sync "$1" >/dev/null 2>&1
+  else
+    xdotool windowfocus --sync "$1" >/dev/null 2>&1
+  fi
+  wait_until "window $1 to have the keyboard focus" 10 focused "$1" >/dev/null
+}
+focused() {
+  local now
+  now=$(xdotool getwindowfocus 2>/dev/null)
+  [ "$now" == "$1" ] || { echo "the focus is on ${now:-no window}"; return 1; }
+}
+
+# The program handles the X server's input in the order it was sent: a step that only sends
+# input waits for nothing; the step that reads what came of it waits for that.
+click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
 count() {  # count TEXT: types TEXT into Edit1 (replacing it) and presses CONTEGGIA
+  focus "$window"
   click 120 144
   xdotool key ctrl+a BackSpace
   xdotool type --delay 20 "$1"
   click 232 136
-  sleep 0.3
 }
-result() { click 292 176; xdotool key ctrl+a ctrl+c; clipboard; }
+result() { click 292 176; copied ctrl+a ctrl+c; }
 error_box() {  # error_box TITLE: prints the box's title and text copied with Ctrl+C, then presses OK
   local box
   box=$(wait_for_window "$1")
-  xdotool windowactivate --sync "$box" >/dev/null 2>&1
-  xdotool key ctrl+c
-  clipboard
+  focus "$box"
+  copied ctrl+c
   xdotool key Return
-  sleep 0.3
+  # The box goes before the next step starts, and the focus is back in the window.
+  [ "$(closed "$box")" == yes ] || echo "(the box stayed open)"
+  focus "$window"
 }
-closed() {  # closed WINDOW: "yes" once WINDOW is no longer shown, within 3 seconds, else "no"
-  for _ in $(seq 30); do
-    xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable' || { echo yes; return; }
-    sleep 0.1
-  done
-  echo no
+
+# copied KEY...: presses KEY... (a copy) and prints the text that then lands on the clipboard.
+# A mark of the test's own is put on the clipboard first, so that only a new copy ends the wait.
+copied() {
+  local mark holder
+  mark="(the test's clipboard mark $RANDOM$RANDOM)"
+  printf %s "$mark" | xclip -selection clipboard -quiet >/dev/null 2>&1 &
+  holder=$!
+  wait_until "the clipboard to hold the test's mark" 10 clipboard_is "$mark" >/dev/null
+  xdotool key "$@"
+  wait_until "a copy by $* to reach the clipboard" 10 clipboard_not "$mark"
+  # It ends by itself once it lost the clipboard.
+  kill "$holder" 2>/dev/null
+  wait "$holder" 2>/dev/null
 }
-finish() {  # finish NAME: checks that the program ends within 5 seconds with exit code 0
+clipboard() { xclip -o -selection clipboard 2>/dev/null; }
+clipboard_is() { local now; now=$(clipboard); echo "${now:0:100}"; [ "$now" == "$1" ]; }
+clipboard_not() { local now; now=$(clipboard); echo "$now"; [ "$now" != "$1" ]; }
+
+# to_clipboard: puts standard input on the clipboard, through xclip, and waits until the
+# clipboard holds it (xclip takes the clipboard after it went to the background).
+to_clipboard() {
+  cat >"$work/to-clipboard"
+  xclip -selection clipboard "$work/to-clipboard"
+  wait_until "the clipboard to hold the text of $(wc -c <"$work/to-clipboard") bytes put there" 10 \
+    holds_file "$work/to-clipboard" >/dev/null
+}
+holds_file() { clipboard | cmp -s - "$1" || { echo "other text: $(clipboard | head -c 100)"; return 1; }; }
+
+# wait_drawn WINDOW: waits until WINDOW shows more than a background: text and controls drawn
+# give it many colours, a window not drawn yet has one.
+wait_drawn() { wait_until "window $1 to be drawn" 10 drawn "$1" >/dev/null; }
+drawn() {
+  local colours
+  colours=$(import -window "$1" "$work/drawn.png" 2>/dev/null && convert "$work/drawn.png" -format %k info:)
+  echo "${colours:-no image of} colours"
+  [ "${colours:-0}" -gt 8 ]
+}
+
+closed() {  # closed WINDOW: "yes" once WINDOW is no longer shown, within 10 seconds, else "no"
+  wait_until "window $1 to close" 10 not_viewable "$1" >/dev/null && echo yes || echo no
+}
+not_viewable() {
+  ! xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable' || { echo "still shown"; return 1; }
+}
+finish() {  # finish NAME: checks that the program ends within 10 seconds with exit code 0
   local code=timeout
-  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  if kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid"; wait "$pid"; else wait "$pid"; code=$?; fi
+  if wait_until "the program (PID $pid) to end" 10 gone "$pid" >/dev/null; then
+    wait "$pid"; code=$?
+  else
+    kill -KILL "$pid"; wait "$pid"
+  fi
   check "$1" "0" "$code"
 }
 box_text() { printf -- '---------------------------\n%s\n---------------------------\n%s\n---------------------------\nOK\n---------------------------' "$1" "$2"; }
@@ -87,6 +152,6 @@ start_bus() {
   dbus-daemon --session --nofork --address="unix:path=$work/$1-bus" --print-address=3 3>"$work/$1" \
     >/dev/null 2>&1 &
   bus_pids="$bus_pids $!"
-  for _ in $(seq 50); do [ -s "$work/$1" ] && break; sleep 0.1; done
+  wait_until "the $1 bus to write its address" 10 file_has "$work/$1" . >/dev/null
   export "DBUS_${1^^}_BUS_ADDRESS=$(head -1 "$work/$1")"
 }
