@@ -45,18 +45,26 @@ said() {
     spoken=$count
   fi
 }
-# Collects what Orca says until it says a line matching the extended regular expression
-# PATTERN in full, or SECONDS (20) pass: Orca takes its time on a busy machine, and a fixed
-# pause would read its speech too early. What it says right after is collected too.
+# hear [-t SECONDS] PATTERN...: collects in $heard what Orca says until it has said, for each
+# extended regular expression PATTERN, a line that matches it in full, for at most SECONDS (20):
+# Orca takes its time on a busy machine. On giving up it says what it waited for and counts a
+# failure.
 hear() {
+  local seconds=20 pattern missing end
+  [ "$1" != -t ] || { seconds=$2; shift 2; }
   heard=""
-  for _ in $(seq $((${2:-20} * 5))); do
+  end=$(( $(now_us) + seconds * 1000000 ))
+  while :; do
     said
-    grep -qxE "$1" <<<"$heard" && break
+    missing=""
+    for pattern in "$@"; do grep -qxE "$pattern" <<<"$heard" || missing+=" /$pattern/"; done
+    [ -n "$missing" ] || return 0
+    [ "$(now_us)" -lt "$end" ] || break
     sleep 0.2
   done
-  sleep 0.5
-  said
+  echo "FAIL gave up after $seconds s waiting for Orca to say$missing; heard: $(tr '\n' '|' <<<"$heard")"
+  failures=$((failures + 1))
+  return 1
 }
 # heard_line PATTERN: "yes" when a line of what was heard matches PATTERN in full.
 heard_line() { grep -qxE "$1" <<<"$heard" && echo yes || echo "no: $heard"; }
@@ -67,32 +75,48 @@ heard_speech() {
   grep -qE "(^| )($1)( |$)" <<<"$(tr '\n' ' ' <<<"$heard")" && echo yes || echo "no: $heard"
 }
 
-# press KEY...: presses each KEY (a key symbol, or symbols joined by "+" for a chord) as the
-# keys lie on the keyboard, adding no modifier of its own (xdotool presses Alt with the
-# keypad's keys on some systems, Debian unstable's, which Orca then takes for no command).
+# press CHORD: presses the keys of CHORD (key symbols joined by "+") as they lie on the
+# keyboard, adding no modifier of its own (xdotool presses Alt with the keypad's keys on some
+# systems, Debian unstable's, which Orca then takes for no command), and holds them as a hand
+# does until Orca speaks: Orca reads the modifiers held when it handles a key, not when it
+# came. On giving up after 10 seconds it says so and counts a failure.
 press() {
-  /usr/bin/python3 - "$@" <<'EOF'
+  local before
+  before=$(grep -ac "SPEECH OUTPUT: " "$speech")
+  /usr/bin/python3 - "$1" "$speech" "$before" <<'EOF' || failures=$((failures + 1))
 import sys
 import time
 
 from Xlib import X, XK, display
 from Xlib.ext import xtest
 
+chord, speech, before = sys.argv[1], sys.argv[2], int(sys.argv[3])
+
+
+def utterances():
+    with open(speech, "rb") as log:
+        return sum(1 for line in log if b"SPEECH OUTPUT: " in line)
+
+
 screen = display.Display()
-for chord in sys.argv[1:]:
-    codes = [screen.keysym_to_keycode(XK.string_to_keysym(name)) for name in chord.split("+")]
-    for code in codes:
-        xtest.fake_input(screen, X.KeyPress, code)
-        screen.sync()
-    time.sleep(0.15)  # held as a hand holds it: Orca handles a command before its key's release
-    for code in reversed(codes):
-        xtest.fake_input(screen, X.KeyRelease, code)
-        screen.sync()
-    time.sleep(0.3)
+codes = [screen.keysym_to_keycode(XK.string_to_keysym(name)) for name in chord.split("+")]
+for code in codes:
+    xtest.fake_input(screen, X.KeyPress, code)
+    screen.sync()
+end = time.monotonic() + 10
+while utterances() <= before and time.monotonic() < end:
+    time.sleep(0.05)
+spoke = utterances() > before
+for code in reversed(codes):
+    xtest.fake_input(screen, X.KeyRelease, code)
+    screen.sync()
+if not spoke:
+    print(f"FAIL gave up after 10 s waiting for Orca to speak on {chord}; it said nothing", flush=True)
+    sys.exit(1)
 EOF
 }
 
-hear "Screen reader on\.?" 60
+hear -t 60 "Screen reader on\.?"
 check "Orca started" "yes" "$(heard_line "Screen reader on\.?")"
 
 start "$program"
@@ -108,21 +132,22 @@ check "the count is spoken with the focus on CONTEGGIA" "yes" \
 # The whole window read line by line in flat review, from its top (Orca+KP_Home) down
 # (KP_Page_Up), then back out of flat review (KP_Subtract).
 press Insert+KP_Home
-lines=""
+hear ".+"
+lines=$heard
 for _ in $(seq 8); do
+  grep -qxE "N° Zizovuzazar = 9496" <<<"$lines" && break
   press KP_Page_Up
-  hear ".+" 3
+  hear ".+"
   lines+=$heard
-  grep -qxE "N° Zizovuzazar = 9496" <<<"$heard" && break
 done
 heard=$lines
 check "reading the window includes the result" "yes" "$(heard_line "N° Zizovuzazar = 9496")"
 press KP_Subtract
-hear "Leaving flat review\.?" 5
+hear "Leaving flat review\.?"
 
 # Each field read whole, whichever order the reader takes the focus and the selection in.
 xdotool key --delay 80 Tab Tab
-hear "9496 selected\.?"
+hear "9496 selected\.?" "Numero di Zizovuzazar text\.?"
 check "the result field is read whole" "yes" \
   "$(grep -qxE "949( selected\.?)?" <<<"$heard" && echo "no: $heard" || heard_line "9496 selected\.?")"
 check "the result field is named as it speaks well" "yes" "$(heard_line "Numero di Zizovuzazar text\.?")"
@@ -134,12 +159,14 @@ check "the input field is read whole" "yes" \
 xdotool type --delay 80 "abc"
 hear "c"
 xdotool key --delay 80 Tab space
-hear "OK (push )?button\.?"
+hear "OK (push )?button\.?" "'abc' is not a valid integer value\.?"
 check "an error speaks its box" "yes" "$(heard_line "'abc' is not a valid integer value\.?")"
-check "a failed count announces no result" "no" "$(grep -q "notification" <<<"$heard" && echo yes || echo no)"
+# All that is said from the count until the focus is back, for what must not be said.
+failed_count=$heard
 xdotool key Escape
 hear "CONTEGGIA (push )?button\.?"
 check "the focus goes back to CONTEGGIA" "yes" "$(heard_line "CONTEGGIA (push )?button\.?")"
+check "a failed count announces no result" "no" "$(grep -q "notification" <<<"$failed_count$heard" && echo yes || echo no)"
 
 xdotool key Tab space  # Esci
 finish "exit code after Esci"
