@@ -14,12 +14,10 @@ trap '[ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null; rm -rf "$work"' EX
 . "$here/tests/support/driver.sh"
 . "$here/tests/support/protections.sh"
 
+# socket_in PATH: whether the compositor's socket is there.
+socket_in() { [ -S "$1" ] || { echo "no socket yet; weston: $(tail -n 1 "$work/weston.log")"; return 1; }; }
 # wait_for_line FILE PATTERN: whether a line of FILE matches PATTERN (extended) within 60 seconds
-wait_for_line() {
-  for _ in $(seq 600); do grep -qE "$2" "$1" 2>/dev/null && return 0; sleep 0.1; done
-  return 1
-}
-# stop PID: ends the run as Ctrl+C would, waiting for it to be gone
+wait_for_line() { wait_until "a line /$2/ in $(basename "$1")" 60 file_has "$1" "$2" >/dev/null; }
 
 # Without a display.
 env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR TMPDIR="$work" setsid "$here/scripts/run" >"$work/headless.log" 2>&1 &
@@ -31,7 +29,7 @@ aqua=0
 [ -s "$shot" ] && aqua=$(convert "$shot" -fill black +opaque '#00FFFF' -fill white -opaque '#00FFFF' -format '%[fx:int(mean * w * h)]' info:)
 check "the window on it" "yes" "$([ "$aqua" -gt 20000 ] && echo yes || echo "no ($aqua)")"
 kill -INT -- "-$run" 2>/dev/null
-for _ in $(seq 50); do kill -0 "$run" 2>/dev/null || break; sleep 0.1; done
+wait_until "the run (PID $run) to end on Ctrl+C" 10 gone "$run" >/dev/null
 wait "$run" 2>/dev/null
 check "no word of a missing runtime folder" "" "$(grep XDG_RUNTIME_DIR "$work/headless.log")"
 check "its runtime folder removed" "" "$(ls -d "$work"/zizovuzazar-runtime.* 2>/dev/null)"
@@ -43,7 +41,7 @@ export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 weston --backend=headless-backend.so --use-pixman --idle-time=0 --no-config --socket=run-test >"$work/weston.log" 2>&1 &
 weston_pid=$!
-for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/run-test" ] && break; sleep 0.1; done
+wait_until "weston's socket" 10 socket_in "$XDG_RUNTIME_DIR/run-test" >/dev/null
 env -u DISPLAY WAYLAND_DISPLAY=run-test WAYLAND_DEBUG=1 "$here/scripts/run" >"$work/wayland.log" 2>&1 &
 run=$!
 check "the program is a client of the compositor" "yes" \
@@ -52,6 +50,7 @@ check "no virtual X server" "" "$(grep 'No display found' "$work/wayland.log")"
 kill -TERM "$run" 2>/dev/null
 wait "$run" 2>/dev/null
 
+[ ! -s "$work/gave-up" ] || failures=$((failures + $(wc -l <"$work/gave-up")))
 [ "$failures" -eq 0 ] || tail -n 5 "$work/headless.log" "$work/wayland.log"
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -23,17 +23,19 @@ running() { pgrep -g "$1" >/dev/null; }
 
 # outcome ULIMIT_OPTION MIB: "starts", "reports: MESSAGE", "loader refuses", or what went wrong.
 outcome() {
-  local pid code
+  local pid code end
   # In a folder of its own, where a core file would land, with core files allowed.
   (cd "$work/run" && ulimit -c unlimited && ulimit "$1" $(($2 * 1024)) && exec "$program") >"$work/out.log" 2>&1 &
   pid=$!
-  # A start takes well under a second here, a report less; ten seconds is a hang.
-  for _ in $(seq 200); do
+  # A start takes well under a second here, a report less, a few on a busy machine; twenty
+  # seconds is a hang.
+  end=$(( $(now_us) + 20000000 ))
+  while [ "$(now_us)" -lt "$end" ]; do
     kill -0 "$pid" 2>/dev/null || break
     if xdotool search --onlyvisible --name '^ZIZOVUZAZAR$' >/dev/null 2>&1; then
       kill -TERM "$pid"
-      for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-      kill -0 "$pid" 2>/dev/null && { kill -KILL "$pid"; wait "$pid"; echo "does not end on SIGTERM"; return; }
+      wait_until "the program (PID $pid) to end on SIGTERM" 10 gone "$pid" >/dev/null ||
+        { kill -KILL "$pid"; wait "$pid"; echo "does not end on SIGTERM"; return; }
       wait "$pid"; code=$?
       [ "$code" -eq 0 ] && echo starts || echo "starts, then exit code $code"
       return
