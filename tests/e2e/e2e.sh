@@ -17,13 +17,8 @@ begin_session
 window_origin() {
   xwininfo -id "$window" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x, y}'
 }
-# The colour at a point of the window's client area, on a screenshot taken now.
-pixel_now() {
-  local ox oy
-  read -r ox oy < <(window_origin)
-  import -window root "$work/now.png"
-  convert "$work/now.png" -format "%[hex:p{$((ox + $1)),$((oy + $2))}]" info: | cut -c1-6
-}
+# The colour at a point of the window's client area, as the server shows it now.
+pixel_now() { /usr/bin/python3 "$(dirname "$0")/pixels.py" at "$window" "$1" "$2"; }
 # result_field STATE: "shown" or "hidden", the result field's state once it is STATE or, on
 # giving up after 10 seconds, the state it kept. (Its repaint may come after the count.)
 result_field() { wait_until "the result field to be $1" 10 field_is "$1"; }
@@ -230,25 +225,12 @@ finish "exit code with options on the command line"
 
 # An idle program sleeps: 10 seconds after the last input the caret stops blinking and stays
 # shown in the empty input field; the next key press has it blink again.
-caret_pixels() {  # pixels of another colour than the field's green inside Edit1, now
-  local ox oy
-  read -r ox oy < <(window_origin)
-  import -window root "$work/caret.png"
-  convert "$work/caret.png" -crop "59x24+$((ox + 90))+$((oy + 132))" +repage -fill black +opaque '#00FF00' \
-    -fill white -opaque '#00FF00' -negate -format '%[fx:int(mean * w * h + 0.5)]' info:
-}
-# looks: the caret in looks one after the other for 3 seconds and 6 looks at least, "y" for
-# each where it shows, "n" where not: a blinking caret hides for half a second every second.
-looks() {
-  local end seen=""
-  end=$(( $(now_us) + 3000000 ))
-  while [ "$(now_us)" -lt "$end" ] || [ ${#seen} -lt 6 ]; do
-    [ "$(caret_pixels)" -gt 0 ] && seen+=y || seen+=n
-  done
-  echo "$seen"
-}
-# At rest once shown in every look: idle for 10 seconds from the start, it stops blinking.
-at_rest() { local seen; seen=$(looks); echo "$seen"; [[ $seen != *n* ]]; }
+# looks: the caret inside Edit1 in looks for 3 seconds, "y" for each where it shows, "n" where
+# not: a blinking caret hides for half a second every second.
+looks() { /usr/bin/python3 "$(dirname "$0")/pixels.py" caret "$window" 90 132 59 24 3; }
+# At rest once shown in every look (6 at least): idle for 10 seconds from the start, it stops
+# blinking.
+at_rest() { local seen; seen=$(looks); echo "$seen"; [[ $seen != *n* && ${#seen} -ge 6 ]]; }
 start "$program"
 check "caret at rest, shown in every look" "yes" \
   "$(wait_until "the caret to rest" 30 at_rest >/dev/null && echo yes || echo no)"
