@@ -46,6 +46,7 @@ start() {  # start COMMAND...: launches the program and waits for its window: le
 # focus WINDOW: activates WINDOW and waits until it has the keyboard: the window manager may
 # announce the activation before it moves the focus, and keys go where the focus is.
 focus() {
+  [ -n "$1" ] || return 1  # no window came: that wait said so
   # Without a window manager nobody answers an activation: the focus is set directly.
   if window_manager_running; then
     xdotool windowactivate --sync "$1" >/dev/null 2>&1
