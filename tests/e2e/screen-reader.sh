@@ -83,7 +83,7 @@ heard_speech() {
 press() {
   local before
   before=$(grep -ac "SPEECH OUTPUT: " "$speech")
-  /usr/bin/python3 - "$1" "$speech" "$before" <<'EOF' || failures=$((failures + 1))
+  /usr/bin/python3 - "$1" "$speech" "$before" <<'EOF' || { failures=$((failures + 1)); return 1; }
 import sys
 import time
 
@@ -118,6 +118,7 @@ EOF
 
 hear -t 60 "Screen reader on\.?"
 check "Orca started" "yes" "$(heard_line "Screen reader on\.?")"
+[ "$failures" -eq 0 ] || { summary; exit; }  # nothing else can be heard
 
 start "$program"
 hear "N= text\.?"
@@ -136,7 +137,7 @@ hear ".+"
 lines=$heard
 for _ in $(seq 8); do
   grep -qxE "N° Zizovuzazar = 9496" <<<"$lines" && break
-  press KP_Page_Up
+  press KP_Page_Up || break
   hear ".+"
   lines+=$heard
 done
