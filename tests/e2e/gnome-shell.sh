@@ -58,13 +58,17 @@ XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME \
   >"$work/shell.log" 2>&1 &
 shell_pid=$!
 # Its X display is the one whose lock file names the shell, which starts Xwayland for it.
-display=""
 offers_displays() {
+  local display
   display=$(display_locked_by "$shell_pid")
-  seen="X display ${display:-none}, Wayland socket $([ -S "$XDG_RUNTIME_DIR/$socket" ] || echo "not ")there"
-  [ -n "$display" ] && [ -S "$XDG_RUNTIME_DIR/$socket" ]
+  if [ -n "$display" ] && [ -S "$XDG_RUNTIME_DIR/$socket" ]; then
+    echo "$display"
+  else
+    echo "X display ${display:-none}, Wayland socket $([ -S "$XDG_RUNTIME_DIR/$socket" ] || echo "not ")there"
+    return 1
+  fi
 }
-wait_until 40 "gnome-shell's Wayland socket and X display" offers_displays
+display=$(wait_until "gnome-shell's Wayland socket and X display" 40 offers_displays)
 check "gnome-shell offers Wayland and an X display" "yes" \
   "$([ -n "$display" ] && [ -S "$XDG_RUNTIME_DIR/$socket" ] && echo yes || echo no)"
 [ -n "$display" ] || { tail -20 "$work/shell.log"; summary; exit; }
@@ -79,13 +83,13 @@ if [ -x /usr/libexec/gsd-xsettings ]; then
 fi
 # A session begins in the overview, once the shell's start-up animation has ended; the user
 # leaves it to use the program.
-in_overview() { seen="overview $(overview)"; [ "$seen" == "overview true" ]; }
-wait_until 30 "the shell to begin in its overview" in_overview
+in_overview() { local now; now=$(overview); echo "overview $now"; [ "$now" == true ]; }
+wait_until "the shell to begin in its overview" 30 in_overview >/dev/null
 gdbus call --session --timeout 10 --dest org.gnome.Shell --object-path /org/gnome/Shell \
   --method org.freedesktop.DBus.Properties.Set org.gnome.Shell OverviewActive '<false>' \
   >"$work/overview.log" 2>&1 || cat "$work/overview.log"
-left_overview() { seen="overview $(overview)"; [ "$seen" == "overview false" ]; }
-wait_until 20 "the overview to close" left_overview
+left_overview() { local now; now=$(overview); echo "overview $now"; [ "$now" == false ]; }
+wait_until "the overview to close" 20 left_overview >/dev/null
 
 shot() {
   [ -n "${E2E_SCREENSHOTS:-}" ] || return 0
@@ -95,13 +99,8 @@ shot() {
 # As the desktop starts it: its session's Wayland and X displays and the desktop's name.
 WAYLAND_DISPLAY=$socket XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME "$program" >>"$work/program.log" 2>&1 &
 pid=$!
-window=""
-shown() {
-  window=$(wait_for_window ZIZOVUZAZAR)
-  seen="$(kill -0 "$pid" 2>/dev/null && echo "the program running" || echo "the program ended"), no window managed"
-  [ -n "$window" ]
-}
-wait_until 30 "the program's window, managed by the shell" shown
+window=$(wait_for_window ZIZOVUZAZAR)
+[ -n "$window" ] || kill -0 "$pid" 2>/dev/null || echo "the program has ended (log: $(tail -3 "$work/program.log" | tr '\n' ' '))"
 check "the window is a client of Xwayland" "yes" "$([ -n "$window" ] && echo yes || echo no)"
 [ -n "$window" ] || { summary; exit; }
 xdotool windowactivate --sync "$window" >/dev/null 2>&1

@@ -16,18 +16,7 @@ xclip() { bounded /usr/bin/xclip "$@"; }
 # What the window manager does to a window, as the X server tells it (see xwait.py).
 xwait() { /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/xwait.py" "$@"; }
 
-# Waits until COMMAND succeeds, for SECONDS at most; else says that it gave up on WHAT, and
-# what COMMAND last saw (it leaves that in $seen).
-seen=""
-wait_until() {  # wait_until SECONDS WHAT COMMAND...
-  local seconds=$1 what=$2 end
-  shift 2
-  end=$((SECONDS + seconds))
-  until "$@"; do
-    ((SECONDS < end)) || { echo "gave up after $seconds s waiting for $what; saw: ${seen:-nothing}"; return 1; }
-    sleep 0.1
-  done
-}
+# (Waits for a condition go through wait_until, of tests/support/wait.sh.)
 
 # Ends the process PID by SIGTERM, or by SIGKILL if it is still there after 5 seconds, saying
 # so as WHAT.
