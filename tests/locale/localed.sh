@@ -120,7 +120,7 @@ read_anew() {  # read_anew BEFORE
 
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-start_xserver
+start_xserver || exit 1
 
 # The machine's locale, as the locale service gives it, over the process environment.
 start env LC_ALL=C.UTF-8 LANG=C.UTF-8 "$program"

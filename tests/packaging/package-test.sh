@@ -68,7 +68,7 @@ check "debug symbols of the packaged program" "./usr/lib/debug/.build-id/${build
 # The desktop entry's command, started as a desktop starts it, with the unpacked program's
 # folder first on the PATH: the window must come, and from that very program, not from one
 # this machine may have installed.
-start_xserver
+start_xserver || { echo "$passes passed, $((failures + 1)) failed"; exit 1; }
 command=$(sed -n 's/^Exec=//p' "$work/unpacked/usr/share/applications/$app_id.desktop")
 PATH="$work/unpacked/usr/bin:$PATH" $command >"$work/program.log" 2>&1 &
 pid=$!
