@@ -38,8 +38,8 @@ def atom_name(atom):
         return str(atom)
 
 
-def window(spec):
-    return screen.create_resource_object("window", int(spec, 0))
+def window(number):
+    return screen.create_resource_object("window", int(number, 0))
 
 
 def watch(win):
