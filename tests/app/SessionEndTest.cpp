@@ -291,7 +291,7 @@ TEST(SessionEndDeathTest, TheSessionManagersDieEndsThroughTheShutdown)
         if (server < 0)
             std::_Exit(3);
         std::vector<std::string> command;
-        std::istringstream emulator(SESSION_MANAGER_EMULATOR);
+        std::istringstream emulator(TESTS_EMULATOR);
         for (std::string word; emulator >> word;)
             command.push_back(word);
         command.insert(command.end(), {SESSION_MANAGER_TOOL, "20"});

@@ -93,6 +93,8 @@ TEST(StartupMemory, ReadsTheProcessesOwnUse)
 // the report, enough lets it start.
 TEST(StartupMemoryDeathTest, TooLittleRoomEndsTheProgramBeforeTheToolkitStarts)
 {
+    if (*TESTS_EMULATOR != '\0')
+        GTEST_SKIP() << "under user-mode emulation the limits bound the emulator's memory, not the program's";
     // Forked without a new exec, as the program's other start-up tests are.
     GTEST_FLAG_SET(death_test_style, "fast");
     const std::string report = "^Exception EOutOfMemory in module frame_tests at [0-9A-F]{8}\\.\nOut of memory\\.\n$";
