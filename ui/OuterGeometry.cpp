@@ -4,21 +4,27 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <chrono>
 
 #include <xcb/xcb.h>
 
 namespace {
 
-// How long after the client last changed frames, or its frame's extents, the window manager
-// is taken to have placed it.
+// How long after the client last changed frames, its frame's extents or its state, the window
+// manager is taken to have placed it.
 constexpr std::chrono::milliseconds SettlingTime(250);
+// A window manager that maximises a window may publish the frame and size of that state well
+// before the state itself: a state that comes this soon after the extents changed undoes what
+// was taken from them.
+constexpr std::chrono::milliseconds TransitionTime(2000);
 
 class OuterGeometryKeeper : public QObject, public QAbstractNativeEventFilter {
 public:
@@ -26,10 +32,14 @@ public:
     {
         window_->windowHandle()->installEventFilter(this);
         frameExtents_ = X11Atom("_NET_FRAME_EXTENTS");
+        wmState_ = X11Atom("_NET_WM_STATE");
+        for (const char* name : {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
+                                 "_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_HIDDEN"})
+            ownFrameStates_.push_back(X11Atom(name));
         settling_.setSingleShot(true);
         settling_.setInterval(SettlingTime);
         connect(&settling_, &QTimer::timeout, this, [this] {
-            if (fitted_ && Normal(window_->windowHandle()))
+            if (fitted_ && Normal(window_->windowHandle()) && NormalOnServer())
                 Fit();
         });
         if (frameExtents_ != XCB_ATOM_NONE)
@@ -65,7 +75,9 @@ public:
     // shown it, and nothing else need follow: the toolkit reads them anew only when asked.
     // A window manager that goes or comes takes the client out of its frame or puts it in one,
     // and moves it by its own rule meanwhile: until that has settled, the outer geometry kept
-    // so far stands, and is fitted again with the frame that the client has then.
+    // so far stands, and is fitted again with the frame that the client has then. Extents that
+    // change are as often the first step of a maximise, whose size and state come after them,
+    // so they too are left to settle, and the state as the X server has it decides.
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
     {
         if (type != "xcb_generic_event_t")
@@ -75,12 +87,22 @@ public:
         switch (event->response_type & 0x7F) {
         case XCB_PROPERTY_NOTIFY: {
             const auto* property = static_cast<const xcb_property_notify_event_t*>(message);
-            if (property->atom != frameExtents_ || property->window != client)
+            if (property->window != client)
                 break;
-            if (settling_.isActive())
+            if (property->atom == frameExtents_) {
+                before_ = {outer_, frame_};
+                transition_.start();
                 settling_.start();
-            else  // after the toolkit has handled the event and so forgotten the extents it knew
-                QMetaObject::invokeMethod(this, [this] { Follow(); }, Qt::QueuedConnection);
+            } else if (property->atom == wmState_) {
+                // Only a state with a frame of its own counts: some window managers mark focus there.
+                const bool normal = NormalOnServer();
+                if (normal == normalOnServer_)
+                    break;
+                normalOnServer_ = normal;
+                if (!normal)
+                    Undo();
+                settling_.start();
+            }
             break;
         }
         case XCB_REPARENT_NOTIFY:
@@ -95,6 +117,28 @@ public:
 
 private:
     static bool Normal(const QWindow* window) { return window->windowStates() == Qt::WindowNoState; }
+
+    // The toolkit learns the state only once it has handled the property's change; the X
+    // server has it as soon as the window manager set it.
+    bool NormalOnServer() const
+    {
+        const std::vector<std::uint32_t> state = X11AtomList(std::uint32_t(window_->winId()), wmState_);
+        return std::none_of(state.begin(), state.end(), [this](std::uint32_t atom) {
+            return atom != XCB_ATOM_NONE &&
+                   std::find(ownFrameStates_.begin(), ownFrameStates_.end(), atom) != ownFrameStates_.end();
+        });
+    }
+
+    // A state of its own frame that came soon after the extents changed: the frame and outer
+    // geometry taken since then were that state's, not the normal window's.
+    void Undo()
+    {
+        if (transition_.isValid() && !transition_.hasExpired(TransitionTime.count())) {
+            outer_ = before_.outer;
+            frame_ = before_.frame;
+        }
+        transition_.invalidate();
+    }
 
     // Fits the client to the outer geometry with the frame as it is known now.
     void Fit()
@@ -123,7 +167,16 @@ private:
     QMargins frame_;
     bool fitted_ = false;
     xcb_atom_t frameExtents_ = XCB_ATOM_NONE;
+    xcb_atom_t wmState_ = XCB_ATOM_NONE;
+    std::vector<xcb_atom_t> ownFrameStates_;
+    bool normalOnServer_ = true;
     QTimer settling_;
+    // Since the extents last changed, and what was kept before.
+    QElapsedTimer transition_;
+    struct {
+        QRect outer;
+        QMargins frame;
+    } before_;
 };
 
 }  // namespace

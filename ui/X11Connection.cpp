@@ -26,3 +26,21 @@ std::uint32_t X11Atom(const char* name)
     std::free(reply);
     return atom;
 }
+
+std::vector<std::uint32_t> X11AtomList(std::uint32_t window, std::uint32_t property)
+{
+    xcb_connection_t* x11 = X11Connection();
+    if (x11 == nullptr || property == XCB_ATOM_NONE)
+        return {};
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        x11, xcb_get_property(x11, 0, window, property, XCB_ATOM_ATOM, 0, 1024), nullptr);
+    if (reply == nullptr)
+        return {};
+    std::vector<std::uint32_t> atoms;
+    if (reply->type == XCB_ATOM_ATOM && reply->format == 32) {
+        const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+        atoms.assign(values, values + xcb_get_property_value_length(reply) / 4);
+    }
+    std::free(reply);
+    return atoms;
+}

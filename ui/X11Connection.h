@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct xcb_connection_t;
 
@@ -10,3 +11,7 @@ xcb_connection_t* X11Connection();
 
 // The atom of that name on the application's X server; none (0) without one.
 std::uint32_t X11Atom(const char* name);
+
+// The atoms that the property holds on the window, as its X server has them now;
+// none where the window lacks it or there is no X server.
+std::vector<std::uint32_t> X11AtomList(std::uint32_t window, std::uint32_t property);
