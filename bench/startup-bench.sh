@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Start-up of the program against a minimal Qt window and against its own form built with Qt
+# alone, interleaved in one run on a virtual X server of its own with openbox. Each start is
+# timed by the X server's events (bench/startup.py): to the window mapped, to its first
+# exposure and to its first frame drawn, the moment the user sees it. Prints per window the
+# median, minimum–maximum and interquartile range of each, and the ratios of the medians.
+# Everything runs on the cores in CORES (default 6,7; empty for any), kept from the others.
+# Usage: bench/startup-bench.sh BUILD_DIR [RUNS] [PROGRAM]
+set -euo pipefail
+build=${1:?usage: bench/startup-bench.sh BUILD_DIR [RUNS] [PROGRAM]}
+runs=${2:-15}
+program=${3:-$build/app/Zizovuzazar}
+cores=${CORES-6,7}
+if [ -n "$cores" ] && [ -z "${STARTUP_BENCH_PINNED:-}" ]; then
+  STARTUP_BENCH_PINNED=1 exec taskset -c "$cores" "$0" "$@"
+fi
+here=$(dirname "$0")
+names=(minimal form program)
+titles=(MINIMAL FORM ZIZOVUZAZAR)
+commands=("$build/bench/minimal_window" "$build/bench/form_window" "$program")
+for command in "${commands[@]}"; do
+  [ -x "$command" ] || { echo "not built: $command"; exit 1; }
+done
+
+work=$(mktemp -d)
+. "$here/../tests/support/xserver.sh"
+trap 'stop_xserver; rm -rf "$work"' EXIT
+start_xserver
+
+# One start of each before counting: the first start reads the libraries and fonts from disk.
+for i in 0 1 2; do /usr/bin/python3 "$here/startup.py" "${titles[i]}" "${commands[i]}" >/dev/null; done
+for run in $(seq "$runs"); do
+  # Each run in another order, so that no window always follows the same one.
+  for k in 0 1 2; do
+    i=$(((run + k) % 3))
+    /usr/bin/python3 "$here/startup.py" "${titles[i]}" "${commands[i]}" >>"$work/${names[i]}"
+  done
+done
+
+# stats FILE COLUMN: median min max q1 q3 of that column.
+stats() {
+  cut -d' ' -f"$2" "$1" | sort -g | awk '
+    function at(p,  r, i) { r = 1 + (NR - 1) * p; i = int(r); return v[i] + (r - i) * (v[i + 1] - v[i]) }
+    { v[NR] = $1 } END { v[NR + 1] = v[NR]; printf "%.1f %.1f %.1f %.1f %.1f\n", at(0.5), v[1], v[NR], at(0.25), at(0.75) }'
+}
+
+echo "start-up in ms over $runs interleaved runs${cores:+ on cores $cores}: median (min–max, IQR)"
+printf '%-8s %-32s %-32s %-32s\n' window mapped exposed first_frame
+declare -A median
+for i in 0 1 2; do
+  row=""
+  for column in 1 2 3; do
+    read -r med lo hi q1 q3 < <(stats "$work/${names[i]}" "$column")
+    median[${names[i]},$column]=$med
+    row+=$(printf '%-32s ' "$med ($lo–$hi, $q1–$q3)")
+  done
+  printf '%-8s %s\n' "${names[i]}" "$row"
+done
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+printf "%-16s %8s %8s %8s\n" "ratio of medians" mapped exposed frame
+for pair in form/minimal program/minimal program/form; do
+  a=${pair%/*}; b=${pair#*/}
+  printf '%-16s %8s %8s %8s\n' "$pair" "$(ratio "${median[$a,1]}" "${median[$b,1]}")" \
+    "$(ratio "${median[$a,2]}" "${median[$b,2]}")" "$(ratio "${median[$a,3]}" "${median[$b,3]}")"
+done
