@@ -2,7 +2,8 @@
 # Start-up of the program against a minimal Qt window and against its own form built with Qt
 # alone, interleaved in one run on a virtual X server of its own with openbox. Each start is
 # timed by the X server's events (bench/startup.py): to the window mapped, to its first
-# exposure and to its first frame drawn, the moment the user sees it. Prints per window the
+# exposure and to its first frame drawn, the moment the user sees it; and the processor time
+# its threads had used by that frame, which other load disturbs less. Prints per window the
 # median, minimum–maximum and interquartile range of each, and the ratios of the medians.
 # Everything runs on the cores in CORES (default 6,7; empty for any), kept from the others.
 # Usage: bench/startup-bench.sh BUILD_DIR [RUNS] [PROGRAM]
@@ -45,11 +46,11 @@ stats() {
 }
 
 echo "start-up in ms over $runs interleaved runs${cores:+ on cores $cores}: median (min–max, IQR)"
-printf '%-8s %-32s %-32s %-32s\n' window mapped exposed first_frame
+printf '%-8s %-32s %-32s %-32s %-32s\n' window mapped exposed first_frame cpu_to_frame
 declare -A median
 for i in 0 1 2; do
   row=""
-  for column in 1 2 3; do
+  for column in 1 2 3 4; do
     read -r med lo hi q1 q3 < <(stats "$work/${names[i]}" "$column")
     median[${names[i]},$column]=$med
     row+=$(printf '%-32s ' "$med ($lo–$hi, $q1–$q3)")
@@ -57,9 +58,10 @@ for i in 0 1 2; do
   printf '%-8s %s\n' "${names[i]}" "$row"
 done
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-printf "%-16s %8s %8s %8s\n" "ratio of medians" mapped exposed frame
+printf "%-16s %8s %8s %8s %8s\n" "ratio of medians" mapped exposed frame cpu
 for pair in form/minimal program/minimal program/form; do
   a=${pair%/*}; b=${pair#*/}
-  printf '%-16s %8s %8s %8s\n' "$pair" "$(ratio "${median[$a,1]}" "${median[$b,1]}")" \
-    "$(ratio "${median[$a,2]}" "${median[$b,2]}")" "$(ratio "${median[$a,3]}" "${median[$b,3]}")"
+  printf '%-16s %8s %8s %8s %8s\n' "$pair" "$(ratio "${median[$a,1]}" "${median[$b,1]}")" \
+    "$(ratio "${median[$a,2]}" "${median[$b,2]}")" "$(ratio "${median[$a,3]}" "${median[$b,3]}")" \
+    "$(ratio "${median[$a,4]}" "${median[$b,4]}")"
 done

@@ -1,10 +1,11 @@
 # Starts a command and prints, in milliseconds since its start as this client sees the X
 # server's events, when its window of the given title was mapped (MapNotify), first exposed
 # (Expose) and first drawn into (the first DamageNotify after the map: the first frame, when
-# the user sees it), then the command's PID. Without --keep it then ends the command; with it,
+# the user sees it), the milliseconds its threads had run on a processor by then (less
+# disturbed by other load than the time since its start), then the command's PID. Without --keep it then ends the command; with it,
 # it waits for the command to be ended by whoever read the PID, and reaps it.
 # Usage: startup.py [--keep] TITLE COMMAND...
-import os, select, signal, subprocess, sys, time
+import glob, os, select, signal, subprocess, sys, time
 from Xlib import X, display, error
 from Xlib.ext import damage
 
@@ -49,7 +50,15 @@ try:
             expose = now
         elif e.type == d.extension_event.DamageNotify and window is not None and e.drawable.id == window:
             frame = now
-    print(f"{mapped:.1f} {expose if expose is not None else float('nan'):.1f} {frame:.1f} {child.pid}")
+    # The first field of a thread's schedstat: nanoseconds it has run.
+    cpu = 0
+    for path in glob.glob(f"/proc/{child.pid}/task/*/schedstat"):
+        try:
+            with open(path) as f:
+                cpu += int(f.read().split()[0])
+        except (OSError, ValueError, IndexError):
+            pass  # a thread that ended meanwhile
+    print(f"{mapped:.1f} {expose if expose is not None else float('nan'):.1f} {frame:.1f} {cpu / 1e6:.1f} {child.pid}")
     sys.stdout.close()
     if keep:
         child.wait()
