@@ -1,10 +1,15 @@
 // The main window's form description alone, linked with Qt only: the same widgets, geometry,
 // fonts and colours as the program's window, without the program's start-up around them. The
-// yardstick between a minimal Qt window and the program.
+// yardstick between a minimal Qt window and the program. Given image files, it also takes
+// them as its window icon, as the program takes its own: the first one as it is, the others
+// at their sizes (the cost of the icon alone).
+// Usage: form_window [ICON [LARGER_ICON...]]
 #include "ui_Cel_Farh.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QIcon>
+#include <QImageReader>
 
 #include <cmath>
 
@@ -36,6 +41,13 @@ void FitCaption(QLabel* label)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    const QStringList icons = QApplication::arguments().mid(1);
+    if (!icons.isEmpty()) {
+        QIcon icon(icons.first());
+        for (const QString& file : icons.mid(1))
+            icon.addFile(file, QImageReader(file).size());
+        QApplication::setWindowIcon(icon);
+    }
     QWidget window;
     Ui::TForm1 form;
     form.setupUi(&window);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Start-up of the program against a minimal Qt window and against its own form built with Qt
-# alone, interleaved in one run on a virtual X server of its own with openbox. Each start is
+# Start-up of the program against a minimal Qt window, against its own form built with Qt
+# alone, and against that form with the program's window icon (the icon's cost), interleaved in one run on a virtual X server of its own with openbox. Each start is
 # timed by the X server's events (bench/startup.py): to the window mapped, to its first
 # exposure and to its first frame drawn, the moment the user sees it; and the processor time
 # its threads had used by that frame, which other load disturbs less. Prints per window the
@@ -16,12 +16,20 @@ if [ -n "$cores" ] && [ -z "${STARTUP_BENCH_PINNED:-}" ]; then
   STARTUP_BENCH_PINNED=1 exec taskset -c "$cores" "$0" "$@"
 fi
 here=$(dirname "$0")
-names=(minimal form program)
-titles=(MINIMAL FORM ZIZOVUZAZAR)
-commands=("$build/bench/minimal_window" "$build/bench/form_window" "$program")
+names=(minimal form form+icon program)
+titles=(MINIMAL FORM FORM ZIZOVUZAZAR)
+commands=("$build/bench/minimal_window" "$build/bench/form_window" "$build/bench/form_window" "$program")
 for command in "${commands[@]}"; do
   [ -x "$command" ] || { echo "not built: $command"; exit 1; }
 done
+icons=("$here/../app/resources/MAINICON.xpm")
+for size in 64 128 256; do icons+=("$here/../packaging/icons/io.zizovuzazar.zizovuzazar-$size.png"); done
+# start I: one start of window I, timed.
+start() {
+  local arguments=()
+  [ "${names[$1]}" != form+icon ] || arguments=("${icons[@]}")
+  /usr/bin/python3 "$here/startup.py" "${titles[$1]}" "${commands[$1]}" "${arguments[@]}"
+}
 
 work=$(mktemp -d)
 . "$here/../tests/support/xserver.sh"
@@ -29,12 +37,12 @@ trap 'stop_xserver; rm -rf "$work"' EXIT
 start_xserver
 
 # One start of each before counting: the first start reads the libraries and fonts from disk.
-for i in 0 1 2; do /usr/bin/python3 "$here/startup.py" "${titles[i]}" "${commands[i]}" >/dev/null; done
+for i in 0 1 2 3; do start "$i" >/dev/null; done
 for run in $(seq "$runs"); do
   # Each run in another order, so that no window always follows the same one.
-  for k in 0 1 2; do
-    i=$(((run + k) % 3))
-    /usr/bin/python3 "$here/startup.py" "${titles[i]}" "${commands[i]}" >>"$work/${names[i]}"
+  for k in 0 1 2 3; do
+    i=$(((run + k) % 4))
+    start "$i" >>"$work/${names[i]}"
   done
 done
 
@@ -46,20 +54,20 @@ stats() {
 }
 
 echo "start-up in ms over $runs interleaved runs${cores:+ on cores $cores}: median (min–max, IQR)"
-printf '%-8s %-32s %-32s %-32s %-32s\n' window mapped exposed first_frame cpu_to_frame
+printf '%-9s %-32s %-32s %-32s %-32s\n' window mapped exposed first_frame cpu_to_frame
 declare -A median
-for i in 0 1 2; do
+for i in 0 1 2 3; do
   row=""
   for column in 1 2 3 4; do
     read -r med lo hi q1 q3 < <(stats "$work/${names[i]}" "$column")
     median[${names[i]},$column]=$med
     row+=$(printf '%-32s ' "$med ($lo–$hi, $q1–$q3)")
   done
-  printf '%-8s %s\n' "${names[i]}" "$row"
+  printf '%-9s %s\n' "${names[i]}" "$row"
 done
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 printf "%-16s %8s %8s %8s %8s\n" "ratio of medians" mapped exposed frame cpu
-for pair in form/minimal program/minimal program/form; do
+for pair in form/minimal form+icon/form program/minimal program/form; do
   a=${pair%/*}; b=${pair#*/}
   printf '%-16s %8s %8s %8s %8s\n' "$pair" "$(ratio "${median[$a,1]}" "${median[$b,1]}")" \
     "$(ratio "${median[$a,2]}" "${median[$b,2]}")" "$(ratio "${median[$a,3]}" "${median[$b,3]}")" \
