@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Start-up of the program against a minimal Qt window, against its own form built with Qt
-# alone, and against that form with the program's window icon (the icon's cost), interleaved in one run on a virtual X server of its own with openbox. Each start is
-# timed by the X server's events (bench/startup.py): to the window mapped, to its first
-# exposure and to its first frame drawn, the moment the user sees it; and the processor time
-# its threads had used by that frame, which other load disturbs less. Prints per window the
-# median, minimum–maximum and interquartile range of each, and the ratios of the medians.
+# alone, and against that form with the program's window icon (the icon's cost), interleaved
+# in one run on a virtual X server of its own with openbox. Each start is timed by the X
+# server's events (bench/startup.py): to the window mapped, to its first exposure and to its
+# first frame drawn, the moment the user sees it; and the processor time its threads had used
+# by that frame, which other load disturbs less. Prints per window the median,
+# minimum–maximum and interquartile range of each, and the ratios of the medians.
 # Everything runs on the cores in CORES (default 6,7; empty for any), kept from the others.
 # Usage: bench/startup-bench.sh BUILD_DIR [RUNS] [PROGRAM]
 set -euo pipefail

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Where start-up goes: the instructions (callgrind) of the minimal Qt window, of the form built
-# with Qt alone, of that form with the program's window icon and of the program, each counted from its start to its first frame drawn (the
-# count is dumped as bench/startup.py sees that frame), on a virtual X server with openbox; then
-# the functions whose inclusive counts grew most from the minimal window to the form and from
-# the form to the program (bench/inclusive-diff.py), and the system calls to that frame
-# (strace -c -f) of the form and of the program. The environment is passed on, so that a variable that
-# switches a part of Qt off can be measured. The counts stay in OUT_DIR (default: a new folder).
+# with Qt alone, of that form with the program's window icon and of the program, each counted
+# from its start to its first frame drawn (the count is dumped as bench/startup.py sees that
+# frame), on a virtual X server with openbox; then the functions whose inclusive counts grew
+# most from the minimal window to the form and from the form to the program
+# (bench/inclusive-diff.py), and the system calls to that frame (strace -c -f) of the form and
+# of the program. The environment is passed on, so that a variable that switches a part of Qt
+# off can be measured. The counts stay in OUT_DIR (default: a new folder).
 # Usage: bench/startup-profile.sh BUILD_DIR [OUT_DIR] [PROGRAM]
 set -euo pipefail
 build=${1:?usage: bench/startup-profile.sh BUILD_DIR [OUT_DIR] [PROGRAM]}

@@ -1,9 +1,10 @@
 # Starts a command and prints, in milliseconds since its start as this client sees the X
 # server's events, when its window of the given title was mapped (MapNotify), first exposed
 # (Expose) and first drawn into (the first DamageNotify after the map: the first frame, when
-# the user sees it), the milliseconds its threads had run on a processor by then (less
-# disturbed by other load than the time since its start), then the command's PID. Without --keep it then ends the command; with it,
-# it waits for the command to be ended by whoever read the PID, and reaps it.
+# the user sees it); then the milliseconds its threads had run on a processor by then (less
+# disturbed by other load than the time since its start) and the command's PID. Without
+# --keep it then ends the command; with it, it waits until whoever read the PID ends the
+# command, and reaps it.
 # Usage: startup.py [--keep] TITLE COMMAND...
 import glob, os, select, signal, subprocess, sys, time
 from Xlib import X, display, error
