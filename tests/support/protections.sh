@@ -39,6 +39,8 @@ start_files_lack() {  # start_files_lack COMPILER MARK
 # if it has one; nothing when it has them all. COMPILER is the one that built it (g++).
 missing_protections() {  # missing_protections PROGRAM [UNSTRIPPED [COMPILER]]
   local program=$1 unstripped=${2:-$1} compiler=${3:-g++} machine line
+  # (hardening-check says nothing of a file it cannot read, which would read as no fault.)
+  [ -f "$program" ] || { echo "no program at $program"; return 0; }
   machine=$(readelf -h "$program" | sed -nE 's/^ *Machine: *//p')
   hardening-check "$program" 2>/dev/null | tail -n +2 | while IFS= read -r line; do
     case "$line" in
