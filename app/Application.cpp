@@ -123,12 +123,7 @@ void TApplication::HandleException(const std::exception_ptr& error)
     // Activated again once the box has closed, the window gives the focus back to the control
     // that last had it by itself: nothing moves a window's focus while a modal box shows.
     const QPointer<QWidget> active = QApplication::activeWindow();
-    {
-        // Owned by the main window, which the end of a session may destroy while the box shows.
-        const QPointer<ErrorBox> box = new ErrorBox(title_, QString::fromStdU16String(e.Message()) + u'.', mainForm_.get());
-        box->exec();
-        delete box;
-    }
+    ShowErrorBox(title_, QString::fromStdU16String(e.Message()) + u'.', mainForm_.get());
     if (active)
         active->activateWindow();
 }

@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -56,6 +57,33 @@ QString BreakRun(const QString& run, const QFontMetrics& metrics, int width)
     return broken + line;
 }
 
+// `text` with its runs too long for a line of the box on `screen` broken.
+QString WrapToScreen(const QString& text, const QFont& font, const QScreen* screen)
+{
+    const int width = screen != nullptr
+                          ? std::min(int(screen->availableGeometry().width() * MaxWidthShare), MaxRunWidth)
+                          : MaxRunWidth;
+    return WrapToWidth(text, font, width);
+}
+
+// The label in which the message box shows its text: the one of its own labels that holds the
+// box's text, as the icon's holds only a picture.
+QLabel* LabelShowingTheText(const QMessageBox& box)
+{
+    for (QLabel* label : box.findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        if (label->pixmap().isNull() && label->text() == box.text())
+            return label;
+    }
+    return nullptr;
+}
+
+// The text takes no focus, so that screen readers read it with the box as its text (they
+// pass over a label that can take the focus), under the name and role of a static text.
+void ReadWithTheBox(QLabel& label)
+{
+    label.setFocusPolicy(Qt::NoFocus);
+}
+
 }  // namespace
 
 QString WrapToWidth(const QString& text, const QFont& font, int width)
@@ -73,27 +101,29 @@ QString WrapToWidth(const QString& text, const QFont& font, int width)
     return wrapped;
 }
 
+void ShowErrorBox(const QString& title, const QString& text, QWidget* owner)
+{
+    const QPointer<ErrorBox> box = new ErrorBox(title, text, owner);
+    box->exec();
+    delete box;
+}
+
 ErrorBox::ErrorBox(const QString& title, const QString& text, QWidget* parent)
     : QMessageBox(QMessageBox::Critical, title, QString(), QMessageBox::Ok, parent), text_(text)
 {
     setTextFormat(Qt::PlainText);
     setWindowModality(Qt::ApplicationModal);
-    const QScreen* screen = ScreenOf(parent);
-    const int width = screen != nullptr
-                          ? std::min(int(screen->availableGeometry().width() * MaxWidthShare), MaxRunWidth)
-                          : MaxRunWidth;
-    setText(WrapToWidth(text, font(), width));
+    setText(WrapToScreen(text, font(), ScreenOf(parent)));
+    label_ = LabelShowingTheText(*this);
     KeepOutOfTaskBar(*this);
 }
 
 void ErrorBox::showEvent(QShowEvent* event)
 {
     QMessageBox::showEvent(event);  // gives the box the size its text asks for
-    // The text takes no focus, so that screen readers read it with the box as its text (they
-    // pass over a label that can take the focus). The message box sets the focus policy again
-    // with the style, so it is set on every showing.
-    if (auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
-        label->setFocusPolicy(Qt::NoFocus);
+    // The message box sets the label's focus policy again with the style, on every showing.
+    if (label_ != nullptr)
+        ReadWithTheBox(*label_);
     FitToScreen();
 }
 
@@ -106,6 +136,25 @@ bool ErrorBox::event(QEvent* event)
     return handled;
 }
 
+// Puts the label in a scroll area of its own, in the label's place in the box.
+void ErrorBox::ScrollTextTallerThanTheScreen()
+{
+    auto* grid = qobject_cast<QGridLayout*>(layout());
+    if (label_ == nullptr || grid == nullptr)
+        return;
+    const int textWidth = label_->width();
+    scrollArea_ = new QScrollArea(this);
+    scrollArea_->setFrameShape(QFrame::NoFrame);
+    scrollArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scrollArea_->setWidgetResizable(true);
+    scrollArea_->setFocusPolicy(Qt::NoFocus);
+    scrollArea_->viewport()->setAutoFillBackground(false);
+    delete grid->replaceWidget(label_, scrollArea_);
+    scrollArea_->setWidget(label_);
+    label_->setAutoFillBackground(false);
+    scrollArea_->setMinimumWidth(textWidth + scrollArea_->verticalScrollBar()->sizeHint().width());
+}
+
 void ErrorBox::FitToScreen()
 {
     const QScreen* screen = ScreenOf(this);
@@ -116,21 +165,9 @@ void ErrorBox::FitToScreen()
     if (scrollArea_ == nullptr) {
         if (height() <= maxHeight)
             return;  // fits: the box stays exactly as the message box made it
-        auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-        auto* grid = qobject_cast<QGridLayout*>(layout());
-        if (label == nullptr || grid == nullptr)
+        ScrollTextTallerThanTheScreen();
+        if (scrollArea_ == nullptr)
             return;
-        const int textWidth = label->width();
-        scrollArea_ = new QScrollArea(this);
-        scrollArea_->setFrameShape(QFrame::NoFrame);
-        scrollArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scrollArea_->setWidgetResizable(true);
-        scrollArea_->setFocusPolicy(Qt::NoFocus);
-        scrollArea_->viewport()->setAutoFillBackground(false);
-        delete grid->replaceWidget(label, scrollArea_);
-        scrollArea_->setWidget(label);
-        label->setAutoFillBackground(false);
-        scrollArea_->setMinimumWidth(textWidth + scrollArea_->verticalScrollBar()->sizeHint().width());
     }
     // As wide as the text with its scroll bar, as tall as the screen allows, and in the middle
     // of the screen, where the window manager's frame has room on every side.
@@ -142,12 +179,17 @@ void ErrorBox::FitToScreen()
     move(placed.topLeft());
 }
 
+void ErrorBox::CopyToClipboard() const
+{
+    const QString rule = QStringLiteral("---------------------------\n");
+    QGuiApplication::clipboard()->setText(rule + windowTitle() + u'\n' + rule + text_ + u'\n' + rule +
+                                          QStringLiteral("OK\n") + rule);
+}
+
 void ErrorBox::keyPressEvent(QKeyEvent* event)
 {
     if (event->matches(QKeySequence::Copy)) {
-        const QString rule = QStringLiteral("---------------------------\n");
-        QGuiApplication::clipboard()->setText(rule + windowTitle() + u'\n' + rule + text_ + u'\n' + rule +
-                                              QStringLiteral("OK\n") + rule);
+        CopyToClipboard();
         return;
     }
     QMessageBox::keyPressEvent(event);

@@ -2,7 +2,13 @@
 
 #include <QMessageBox>
 
+class QLabel;
 class QScrollArea;
+
+// Shows an error box over `owner` (or over no window) and returns once it has closed: the
+// count's errors and the failure reports alike. The owner may be destroyed while the box
+// shows, as the end of a session does with the main window; the box then goes with it.
+void ShowErrorBox(const QString& title, const QString& text, QWidget* owner = nullptr);
 
 // A message box with the stop icon and a single OK button whose text is shown exactly as
 // given, never as markup, wrapped to fit the screen even where it has no blanks. A text too
@@ -15,6 +21,9 @@ public:
 
     const QString& FullText() const { return text_; }
 
+    // The label that shows the text; null only if the message box has none.
+    QLabel* TextLabel() const { return label_; }
+
     // Whether the text scrolls inside the box.
     bool Scrolls() const { return scrollArea_ != nullptr; }
 
@@ -25,9 +34,12 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void ScrollTextTallerThanTheScreen();
     void FitToScreen();
+    void CopyToClipboard() const;
 
     QString text_;
+    QLabel* label_ = nullptr;
     QScrollArea* scrollArea_ = nullptr;
 };
 

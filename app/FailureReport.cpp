@@ -106,8 +106,7 @@ void ReportFailureOutsideLoop(const Exception& error)
         WriteToStandardError(text);
         return;
     }
-    ErrorBox box(QStringLiteral("Application Error"), text);
-    box.exec();
+    ShowErrorBox(QStringLiteral("Application Error"), text);
 }
 
 void PrepareFailureReports()

@@ -130,7 +130,7 @@ TEST(ErrorBox, ScrollsOnlyATextTooTallForTheScreen)
     const auto* ok = longBox.button(QMessageBox::Ok);
     ASSERT_NE(ok, nullptr);
     EXPECT_TRUE(screen.contains(QRect(ok->mapToGlobal(QPoint()), ok->size())));
-    const auto* label = longBox.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    const QLabel* label = longBox.TextLabel();
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text().remove(u'\n'), longText);
     EXPECT_EQ(longBox.FullText(), longText);
@@ -141,23 +141,42 @@ TEST(ErrorBox, ScrollsOnlyATextTooTallForTheScreen)
     EXPECT_EQ(longBox.size(), fitted);
 }
 
+// The accessible below `node` that a screen reader reads as a static text named `text`.
+QAccessibleInterface* StaticTextNamed(QAccessibleInterface* node, const QString& text)
+{
+    if (node == nullptr)
+        return nullptr;
+    if (node->role() == QAccessible::StaticText && node->text(QAccessible::Name) == text)
+        return node;
+    for (int i = 0; i < node->childCount(); ++i) {
+        if (QAccessibleInterface* found = StaticTextNamed(node->child(i), text))
+            return found;
+    }
+    return nullptr;
+}
+
 // The box's text is read with the box, as its text: it takes no focus, and the accessibility
-// interface says so (a focusable label passes for a control of its own there).
+// interface says so (a focusable label passes for a control of its own there). Looked up as a
+// screen reader finds it, whether the text scrolls or not.
 TEST(ErrorBox, ItsTextTakesNoFocus)
 {
     int argc = 1;
     char name[] = "frame_tests";
     char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
-    ErrorBox box(QStringLiteral("Title"), QStringLiteral("'abc' is not a valid integer value."));
-    box.show();
-    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-    ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->focusPolicy(), Qt::NoFocus);
-    QAccessibleInterface* readable = QAccessible::queryAccessibleInterface(label);
-    ASSERT_NE(readable, nullptr);
-    EXPECT_FALSE(readable->state().focusable);
-    EXPECT_EQ(readable->text(QAccessible::Name), QStringLiteral("'abc' is not a valid integer value."));
+    for (const QString& text : {QStringLiteral("'abc' is not a valid integer value."),
+                                QStringLiteral("'%1' is not a valid integer value.").arg(QString(4065, u'x'))}) {
+        ErrorBox box(QStringLiteral("Title"), text);
+        box.show();
+        SCOPED_TRACE(box.Scrolls() ? "a scrolling box" : "a box that fits");
+        QAccessibleInterface* readable = StaticTextNamed(QAccessible::queryAccessibleInterface(&box), box.text());
+        ASSERT_NE(readable, nullptr) << "no static text with the box's text";
+        EXPECT_EQ(readable->text(QAccessible::Name).remove(u'\n'), text);
+        EXPECT_FALSE(readable->state().focusable);
+        auto* label = qobject_cast<QLabel*>(readable->object());
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->focusPolicy(), Qt::NoFocus);
+    }
 }
 
 // A failure before the toolkit is up is reported on standard error.
