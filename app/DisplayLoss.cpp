@@ -20,7 +20,6 @@ namespace {
 std::function<void()> shutDownNow;  // set and run on the main thread only
 std::atomic<bool> watching{false};
 std::atomic<bool> shuttingDown{false};
-QtMessageHandler earlierHandler = nullptr;
 // A connection of the program's own to the Wayland compositor: the toolkit does not hand out
 // its own, and the compositor's going breaks both. The toolkit may warn on several threads.
 wl_display* compositorProbe = nullptr;
@@ -65,7 +64,9 @@ bool DisplayConnectionBroken()
     ::_exit(0);
 }
 
-void OnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+}  // namespace
+
+bool TakeDisplayLossMessage(QtMsgType type, const QString&)
 {
     // The toolkit says that its connection broke just before it ends the process itself with
     // code 1: at the first such message, and again on any thread while the shutdown runs.
@@ -85,27 +86,21 @@ void OnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const Q
         for (;;)
             ::pause();
     }
-    if (shuttingDown.load())
-        return;  // what the toolkit finds wrong with the display while the shutdown runs
-    if (earlierHandler != nullptr)
-        earlierHandler(type, context, message);
+    // While the shutdown runs, what the toolkit still finds wrong with the display goes no further.
+    return shuttingDown.load();
 }
-
-}  // namespace
 
 DisplayLossWatch::DisplayLossWatch(std::function<void()> shutDown)
 {
     if (QGuiApplication::platformName() == QLatin1String("wayland") && qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
         compositorProbe = wl_display_connect(nullptr);
     shutDownNow = std::move(shutDown);
-    earlierHandler = qInstallMessageHandler(OnToolkitMessage);
     watching.store(true);
 }
 
 DisplayLossWatch::~DisplayLossWatch()
 {
     watching.store(false);
-    qInstallMessageHandler(earlierHandler);
     shutDownNow = nullptr;
     const std::lock_guard<std::mutex> lock(probing);
     if (compositorProbe != nullptr)

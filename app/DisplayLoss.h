@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+#include <QtGlobal>
+
 #include <functional>
 
 // A desktop session also ends by taking the display away: the X server or the Wayland
@@ -13,3 +16,8 @@ public:
     DisplayLossWatch(const DisplayLossWatch&) = delete;
     DisplayLossWatch& operator=(const DisplayLossWatch&) = delete;
 };
+
+// For the handler of the toolkit's messages: while a watch exists, a message that comes once
+// the connection to the display is broken ends the session as above and does not return;
+// while that shutdown runs, every message is taken, to go no further. False for the rest.
+bool TakeDisplayLossMessage(QtMsgType type, const QString& message);

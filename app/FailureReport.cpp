@@ -26,7 +26,6 @@ namespace {
 constexpr qsizetype MaxModuleNameLength = 63;
 
 std::atomic<bool> toolkitUp{false};
-QtMessageHandler toolkitHandler = nullptr;
 // Written when no memory is left, so made beforehand.
 std::string outOfMemoryReport;
 std::terminate_handler defaultTerminate = nullptr;
@@ -65,23 +64,6 @@ void WriteOutOfMemoryReport()
     std::abort();
 }
 
-void OnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (message.startsWith(QLatin1String("QThread::start: Thread creation error"))) {
-        WriteOutOfMemoryReport();
-        std::_Exit(1);
-    }
-    if (type == QtFatalMsg && !toolkitUp.load()) {
-        const EToolkitError error(message.trimmed().toStdU16String());
-        WriteToStandardError(FailureReportText(error, ExecutablePath()));
-        std::_Exit(1);
-    }
-    if (toolkitHandler != nullptr)
-        toolkitHandler(type, context, message);
-    else
-        WriteToStandardError(message);
-}
-
 }  // namespace
 
 QString ReportedModuleName(const QString& executablePath)
@@ -118,11 +100,18 @@ void PrepareFailureReports()
         defaultTerminate = previous;
 }
 
-void ReportToolkitFailuresOnStandardError()
+bool TakeToolkitFailureMessage(QtMsgType type, const QString& message)
 {
-    const QtMessageHandler previous = qInstallMessageHandler(OnToolkitMessage);
-    if (previous != OnToolkitMessage)
-        toolkitHandler = previous;  // the toolkit's own, for every other message
+    if (message.startsWith(QLatin1String("QThread::start: Thread creation error"))) {
+        WriteOutOfMemoryReport();
+        std::_Exit(1);
+    }
+    if (type == QtFatalMsg && !toolkitUp.load()) {
+        const EToolkitError error(message.trimmed().toStdU16String());
+        WriteToStandardError(FailureReportText(error, ExecutablePath()));
+        std::_Exit(1);
+    }
+    return false;
 }
 
 void ToolkitIsUp()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 class Exception;
 
@@ -20,11 +21,12 @@ void ReportFailureOutsideLoop(const Exception& error);
 // code 1, instead of an abort. Needs the error classes made; safe to call more than once.
 void PrepareFailureReports();
 
-// Until the toolkit is up, a fatal toolkit message (no display, say) becomes the report on
-// standard error and the end of the program with exit code 1, instead of an abort. At any time,
-// a thread the toolkit cannot start ends the program the same way as exhausted memory: the
-// toolkit would wait for that thread for ever, and no box could show without it.
-void ReportToolkitFailuresOnStandardError();
+// For the handler of the toolkit's messages. Until the toolkit is up, a fatal toolkit message
+// (no display, say) becomes the report on standard error and the end of the program with exit
+// code 1, instead of an abort. At any time, a thread the toolkit cannot start ends the program
+// the same way as exhausted memory: the toolkit would wait for that thread for ever, and no
+// box could show without it. False for any other message.
+bool TakeToolkitFailureMessage(QtMsgType type, const QString& message);
 
 // From here on a fatal toolkit message ends the program as the toolkit itself would.
 void ToolkitIsUp();

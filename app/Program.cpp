@@ -9,7 +9,7 @@
 #include "app/SessionManagement.h"
 #include "app/StartupFaults.h"
 #include "app/StartupMemory.h"
-#include "app/ToolkitNotices.h"
+#include "app/ToolkitMessages.h"
 #include "runtime/ArithmeticMode.h"
 #include "runtime/Exceptions.h"
 #include "ui/Cel_Farh.h"
@@ -45,8 +45,7 @@ int RunProgram(int argc, char** argv, const StartupProbe& probe)
         ReadFormatSettings();
         EnsureRoomForStartup();
         Probe(probe, StartupStep::Platform);
-        ReportToolkitFailuresOnStandardError();
-        QuietenToolkitNotices();
+        HandleToolkitMessages();
         ChooseDisplayPlatform();
         KeepRunningWhenTheSessionManagerGoes();
         Application = std::make_unique<TApplication>(argc > 0 ? argv[0] : nullptr);

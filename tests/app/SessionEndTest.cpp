@@ -4,6 +4,7 @@
 // the shutdown with exit code 0.
 #include "app/Program.h"
 #include "ui/Cel_Farh.h"
+#include "ui/X11Connection.h"
 
 #include <QLibraryInfo>
 #include <QTimer>
@@ -29,6 +30,8 @@
 #include <system_error>
 #include <thread>
 #include <vector>
+
+#include <xcb/xcb.h>
 
 extern char** environ;
 
@@ -256,6 +259,37 @@ TEST(SessionEndDeathTest, TheXServerGoingEndsThroughTheShutdown)
     };
     EXPECT_EXIT(withTheXServerGone(false), testing::ExitedWithCode(0), ThroughTheShutdown);
     EXPECT_EXIT(withTheXServerGone(true), testing::ExitedWithCode(0), ThroughTheShutdown) << "with the error box open";
+}
+
+// A message that both the display's loss and the failure reports would take: a thread the
+// toolkit could not start, said once the X server has gone, ends the session through the
+// shutdown; said with the display there, it is the report of exhausted memory.
+TEST(SessionEndDeathTest, AMessageOnceTheXServerHasGoneGoesToTheDisplaysLossFirst)
+{
+    if (!OnPath("Xvfb"))
+        GTEST_SKIP() << "Xvfb is not installed";
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const auto sayingAThreadFailed = [](bool serverGone) {
+        GiveUpAfterTheDeadline(serverGone ? "the program to end once the X server had gone and a thread had failed"
+                                          : "the program to end once a thread had failed");
+        const pid_t server = serverGone ? StartXServer() : 0;  // else offscreen, with no server to leave behind
+        if (server < 0)
+            std::_Exit(3);
+        RunUntilTheSessionEnds([server] {
+            if (server > 0) {
+                ::kill(server, SIGTERM);
+                // Said before the toolkit has looked at its connection again, as a thread of its
+                // own may say it: the toolkit's reading thread marks the connection broken.
+                while (xcb_connection_has_error(X11Connection()) == 0)
+                    ::usleep(10000);
+            }
+            qWarning("QThread::start: Thread creation error: Resource temporarily unavailable");
+        });
+    };
+    EXPECT_EXIT(sayingAThreadFailed(true), testing::ExitedWithCode(0), ThroughTheShutdown) << "the X server gone";
+    EXPECT_EXIT(sayingAThreadFailed(false), testing::ExitedWithCode(1),
+                testing::ContainsRegex("Exception EOutOfMemory in module frame_tests at [0-9A-F]{8}\\.\nOut of memory\\.\n$"))
+        << "the display there";
 }
 
 TEST(SessionEndDeathTest, TheCompositorStoppingEndsThroughTheShutdown)
