@@ -13,12 +13,9 @@ export XCURSOR_SIZE=32
 . "$(dirname "$0")/../support/driver.sh"
 begin_session
 
-# Where the window's client area starts on the screen: "X Y".
-window_origin() {
-  xwininfo -id "$window" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x, y}'
-}
-# The colour at a point of the window's client area, as the server shows it now.
-pixel_now() { /usr/bin/python3 "$(dirname "$0")/pixels.py" at "$window" "$1" "$2"; }
+# The colours of the window's client area, as the server shows them now (see pixels.py).
+pixels() { /usr/bin/python3 "$(dirname "$0")/pixels.py" "$1" "$window" "${@:2}"; }
+pixel_now() { pixels at "$1" "$2"; }
 # result_field STATE: "shown" or "hidden", the result field's state once it is STATE or, on
 # giving up after 10 seconds, the state it kept. (Its repaint may come after the count.)
 result_field() { wait_until "the result field to be $1" 10 field_is "$1"; }
@@ -31,53 +28,20 @@ field_is() {
 # painted: waits until the window shows its face, Label4's aqua, after its first frame.
 painted() { wait_until "the window's first frame" 10 pixel_is 194 18 00FFFF >/dev/null; }
 pixel_is() { local now; now=$(pixel_now "$1" "$2"); echo "$now at $1, $2"; [ "$now" == "$3" ]; }
-# An image as _NET_WM_ICON holds it: width, height, then one ARGB value a pixel.
-icon_cardinals() {
-  convert "$1" -depth 8 rgba:- | od -An -v -tu1 |
-    awk '{ for (i = 1; i <= NF; i++) b[n++] = $i }
-         END { printf "32, 32"; for (i = 0; i < n; i += 4) printf ", %u", b[i+3] * 16777216 + b[i] * 65536 + b[i+1] * 256 + b[i+2] }'
-}
-# Colours of a region of an image (IMAGE X Y W H): "contrast" prints the contrast ratio between
-# its most common colour and the colour that stands out most from it, which inside a button is
-# its caption against its face, whichever of the two covers more; "face" prints the relative
-# luminance of the most common colour.
-region_colours() {
-  convert "$2" -crop "$5x$6+$3+$4" +repage -depth 8 -format %c histogram:info:- |
-    awk -v what="$1" '
-      function lin(v) { v /= 255; return v <= 0.04045 ? v / 12.92 : ((v + 0.055) / 1.055) ^ 2.4 }
-      {
-        rgb = $0; sub(/^[^(]*\(/, "", rgb); sub(/\).*$/, "", rgb); gsub(/ /, "", rgb)
-        split(rgb, v, ",")
-        n++; l[n] = 0.2126 * lin(v[1]) + 0.7152 * lin(v[2]) + 0.0722 * lin(v[3])
-        if ($1 + 0 > most) { most = $1 + 0; face = n }
-      }
-      END {
-        if (what == "face") { printf "%.3f\n", l[face]; exit }
-        top = 1
-        for (i = 1; i <= n; i++) {
-          hi = l[i] > l[face] ? l[i] : l[face]; lo = l[i] > l[face] ? l[face] : l[i]
-          if ((hi + 0.05) / (lo + 0.05) > top) top = (hi + 0.05) / (lo + 0.05)
-        }
-        printf "%.2f\n", top
-      }'
-}
+icon() { /usr/bin/python3 "$(dirname "$0")/icon.py" "$1" "$window" "${@:2}"; }
 pointer_is() {
   local now
   now=$(/usr/bin/python3 "$(dirname "$0")/pointer.py")
   echo "$now"
   [ "$(head -1 <<<"$now")" == "$1" ]
 }
-at_least() { awk -v a="$1" -v b="$2" 'BEGIN { print (a >= b ? "yes" : "no (" a ")") }'; }
 
 # The window carries the program's own icon, not one the window manager stands in with.
 start "$program"
-check "window icon is MAINICON, 32 x 32" "$(icon_cardinals "$(dirname "$0")/../../app/resources/MAINICON.xpm")" \
-  "$(xprop -id "$window" -notype 32c _NET_WM_ICON | sed 's/^_NET_WM_ICON = //' | cut -d, -f1-1026)"
+check "window icon is MAINICON, 32 x 32" "same" "$(icon first "$(dirname "$0")/../../app/resources/MAINICON.xpm")"
 # And the larger sizes drawn anew, so that a switcher or a title bar at a high scale never
 # shows the 32-pixel image enlarged.
-check "window icon sizes" "32x32 64x64 128x128 256x256" \
-  "$(xprop -id "$window" -notype 32c _NET_WM_ICON | sed 's/^_NET_WM_ICON = //' | tr -d ' ' | tr , '\n' |
-     awk '{ v[n++] = $1 } END { for (i = 0; i + 1 < n; i += 2 + v[i] * v[i+1]) printf "%s%sx%s", (i ? " " : ""), v[i], v[i+1] }')"
+check "window icon sizes" "32x32 64x64 128x128 256x256" "$(icon sizes)"
 
 # Over "Esci" the server shows the program's own column-resize pointer, at the desktop's size.
 xdotool mousemove --window "$window" 76 244
@@ -123,23 +87,19 @@ check "count after the overflow" "26" "$(result)"
 check "result after a count" "shown" "$(result_field shown)"
 
 # The look: the outer frame and the colours of every box and field.
-read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
-geometry=$(xwininfo -id "$window")
-x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geometry")
-y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geometry")
-w=$(awk '/Width/ {print $2}' <<<"$geometry")
-h=$(awk '/Height/ {print $2}' <<<"$geometry")
-check "outer geometry" "89 200 492 326" "$((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom))"
-import -window root "$work/shot.png"
-pixel() { convert "$work/shot.png" -format '%[hex:p{'"$((x + $1)),$((y + $2))"'}]' info: | cut -c1-6; }
-for row in "Label4 194 18 00FFFF" "Label5 57 137 00FF00" "Label2 17 190 00FFFF" "Label3 105 70 00FFFF" \
-           "Label6 97 82 00FFFF" "Edit1 140 156 00FF00" "Edit3 410 186 00FFFF"; do
-  read -r name px py colour <<<"$row"
-  check "colour of $name" "$colour" "$(pixel "$px" "$py")"
+check "outer geometry" "89 200 492 326" "$(/usr/bin/python3 "$(dirname "$0")/xwait.py" outer "$window" 89 200 492 326)"
+colours=("Label4 194 18 00FFFF" "Label5 57 137 00FF00" "Label2 17 190 00FFFF" "Label3 105 70 00FFFF"
+         "Label6 97 82 00FFFF" "Edit1 140 156 00FF00" "Edit3 410 186 00FFFF")  # NAME X Y COLOUR
+points=()
+for row in "${colours[@]}"; do read -r _ px py _ <<<"$row"; points+=("$px" "$py"); done
+mapfile -t seen < <(pixels at "${points[@]}")
+for i in "${!colours[@]}"; do
+  read -r name _ _ colour <<<"${colours[i]}"
+  check "colour of $name" "$colour" "${seen[i]:-}"
 done
 check "window background is not a control colour" "yes" \
-  "$(case $(pixel 470 240) in 00FFFF|00FF00|FF0000) echo no;; *) echo yes;; esac)"
-[ -n "${E2E_SCREENSHOT:-}" ] && cp "$work/shot.png" "$E2E_SCREENSHOT"
+  "$(case $(pixel_now 470 240) in 00FFFF|00FF00|FF0000) echo no;; *) echo yes;; esac)"
+[ -z "${E2E_SCREENSHOT:-}" ] || import -window root "$E2E_SCREENSHOT"
 click 76 244
 finish "exit code after Esci"
 
@@ -190,22 +150,18 @@ finish "exit code after the hostile input"
 # against, so the buttons' black captions stay legible; the error box follows the desktop.
 start env QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=Adwaita:dark "$program"
 painted
-read -r x y < <(window_origin)
-import -window root "$work/dark.png"
 for row in "CONTEGGIA 190 128 85 17" "Esci 50 237 55 15"; do
   read -r name bx by bw bh <<<"$row"
-  ratio=$(region_colours contrast "$work/dark.png" $((x + bx)) $((y + by)) "$bw" "$bh")
+  { read -r ratio; read -r legible; } < <(pixels contrast "$bx" "$by" "$bw" "$bh" 4.5)
   echo "dark theme: caption contrast of $name $ratio:1"
-  check "caption contrast of $name under a dark theme" "yes" "$(at_least "$ratio" 4.5)"
+  check "caption contrast of $name under a dark theme" "yes" "${legible:-}"
 done
+[ -z "${E2E_SCREENSHOT:-}" ] || import -window root "${E2E_SCREENSHOT%.png}-dark.png"
 count "x"
 box=$(wait_for_window Zizovuzazar)
 wait_drawn "$box"
-import -window "$box" "$work/dark-box.png"
-read -r boxw boxh < <(xwininfo -id "$box" | awk '/Width/ {w = $2} /Height/ {h = $2} END {print w, h}')
-check "error box follows the dark theme" "yes" \
-  "$(awk -v l="$(region_colours face "$work/dark-box.png" 0 0 "$boxw" "$boxh")" 'BEGIN { print (l < 0.2 ? "yes" : "no (" l ")") }')"
-[ -n "${E2E_SCREENSHOT:-}" ] && cp "$work/dark.png" "${E2E_SCREENSHOT%.png}-dark.png" && cp "$work/dark-box.png" "${E2E_SCREENSHOT%.png}-dark-box.png"
+check "error box follows the dark theme" "yes" "$(/usr/bin/python3 "$(dirname "$0")/pixels.py" face "$box" 0.2 | tail -1)"
+[ -z "${E2E_SCREENSHOT:-}" ] || import -window "$box" "${E2E_SCREENSHOT%.png}-dark-box.png"
 focus "$box"
 xdotool key Return
 check "Enter closes the box under a dark theme" "yes" "$(closed "$box")"
