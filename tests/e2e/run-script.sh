@@ -6,13 +6,11 @@
 set -uo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 export BUILD_DIR=$1  # the folder that holds the test command's release build
-work=$(mktemp -d)
-failures=0
-passes=0
-weston_pid=""
-trap '[ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null; rm -rf "$work"' EXIT
 . "$here/tests/support/driver.sh"
 . "$here/tests/support/protections.sh"
+begin_tally
+weston_pid=""
+trap '[ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null; rm -rf "$work"' EXIT
 
 # socket_in PATH: whether the compositor's socket is there.
 socket_in() { [ -S "$1" ] || { echo "no socket yet; weston: $(tail -n 1 "$work/weston.log")"; return 1; }; }
@@ -50,7 +48,4 @@ check "no virtual X server" "" "$(grep 'No display found' "$work/wayland.log")"
 kill -TERM "$run" 2>/dev/null
 wait "$run" 2>/dev/null
 
-[ ! -s "$work/gave-up" ] || failures=$((failures + $(wc -l <"$work/gave-up")))
-[ "$failures" -eq 0 ] || tail -n 5 "$work/headless.log" "$work/wayland.log"
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+summary "$work/headless.log" "$work/wayland.log"

@@ -32,39 +32,32 @@ trap 'kill "$pid" 2>/dev/null; pkill -P "$orca_pid" 2>/dev/null; kill "$orca_pid
 utterances() {
   sed -E "s/\r$//; s/.*SPEECH OUTPUT: //; s/' *(\[?\{.*|None) *$/'/; s/ +$//; s/^'(.*)'$/\1/; s/^ +| +$//g"
 }
-# Adds to $heard what Orca has said since the last call, one utterance a line.
-spoken=0
-heard=""
-said() {
-  local all count
-  all=$(grep -a "SPEECH OUTPUT: " "$speech" 2>/dev/null | utterances)
-  count=0
-  [ -z "$all" ] || count=$(wc -l <<<"$all")
-  if [ "$count" -gt "$spoken" ]; then
-    heard+=$(tail -n +"$((spoken + 1))" <<<"$all")$'\n'
-    spoken=$count
-  fi
+# Everything Orca has said, one utterance a line.
+all_said() { grep -a "SPEECH OUTPUT: " "$speech" 2>/dev/null | utterances; }
+# says_all SINCE PATTERN...: whether Orca has said, after its first SINCE utterances, for each
+# extended regular expression PATTERN a line that matches it in full; prints what is missing.
+says_all() {
+  local since=$1 pattern missing="" now
+  shift
+  now=$(all_said | tail -n +"$((since + 1))")
+  for pattern in "$@"; do grep -qxE "$pattern" <<<"$now" || missing+=" /$pattern/"; done
+  [ -z "$missing" ] || { echo "nothing like$missing; heard: $(tr '\n' '|' <<<"$now")"; return 1; }
 }
-# hear [-t SECONDS] PATTERN...: collects in $heard what Orca says until it has said, for each
-# extended regular expression PATTERN, a line that matches it in full, for at most SECONDS (20):
-# Orca takes its time on a busy machine. On giving up it says what it waited for and counts a
-# failure.
+# hear [-t SECONDS] PATTERN...: waits until Orca has said, since the last hear, for each
+# PATTERN a line that matches it in full, for at most SECONDS (20): Orca takes its time on a
+# busy machine. Leaves in $heard, one utterance a line, what it said since the last hear.
+spoken=0  # the utterances that an earlier hear took
+heard=""
 hear() {
-  local seconds=20 pattern missing end
+  local seconds=20 code all
   [ "$1" != -t ] || { seconds=$2; shift 2; }
-  heard=""
-  end=$(( $(now_us) + seconds * 1000000 ))
-  while :; do
-    said
-    missing=""
-    for pattern in "$@"; do grep -qxE "$pattern" <<<"$heard" || missing+=" /$pattern/"; done
-    [ -n "$missing" ] || return 0
-    [ "$(now_us)" -lt "$end" ] || break
-    sleep 0.2
-  done
-  echo "FAIL gave up after $seconds s waiting for Orca to say$missing; heard: $(tr '\n' '|' <<<"$heard")"
-  failures=$((failures + 1))
-  return 1
+  wait_until "Orca to say$(printf ' /%s/' "$@")" "$seconds" says_all "$spoken" "$@" >/dev/null
+  code=$?
+  all=$(all_said)
+  heard=$(tail -n +"$((spoken + 1))" <<<"$all")
+  [ -z "$heard" ] || heard+=$'\n'
+  [ -z "$all" ] || spoken=$(wc -l <<<"$all")
+  return $code
 }
 # heard_line PATTERN: "yes" when a line of what was heard matches PATTERN in full.
 heard_line() { grep -qxE "$1" <<<"$heard" && echo yes || echo "no: $heard"; }
@@ -81,9 +74,9 @@ heard_speech() {
 # does until Orca speaks: Orca reads the modifiers held when it handles a key, not when it
 # came. On giving up after 10 seconds it says so and counts a failure.
 press() {
-  local before
+  local before gave_up
   before=$(grep -ac "SPEECH OUTPUT: " "$speech")
-  /usr/bin/python3 - "$1" "$speech" "$before" <<'EOF' || { failures=$((failures + 1)); return 1; }
+  gave_up=$(/usr/bin/python3 - "$1" "$speech" "$before" <<'EOF'
 import sys
 import time
 
@@ -111,14 +104,15 @@ for code in reversed(codes):
     xtest.fake_input(screen, X.KeyRelease, code)
     screen.sync()
 if not spoke:
-    print(f"FAIL gave up after 10 s waiting for Orca to speak on {chord}; it said nothing", flush=True)
+    print(f"gave up after 10 s waiting for Orca to speak on {chord}; it said nothing", flush=True)
     sys.exit(1)
 EOF
+) || { fail "${gave_up:-no key pressed: $1}"; return 1; }
 }
 
 hear -t 60 "Screen reader on\.?"
 check "Orca started" "yes" "$(heard_line "Screen reader on\.?")"
-[ "$failures" -eq 0 ] || { summary; exit; }  # nothing else can be heard
+! failed || { summary; exit; }  # nothing else can be heard
 
 start "$program"
 hear "N= text\.?"
@@ -171,7 +165,7 @@ check "a failed count announces no result" "no" "$(grep -q "notification" <<<"$f
 
 xdotool key Tab space  # Esci
 finish "exit code after Esci"
-if [ "$failures" -ne 0 ]; then
+if failed; then
   echo "Orca said:"
   grep -a "SPEECH OUTPUT: " "$speech" | utterances | sed 's/^/  /'
 fi

@@ -1,27 +1,48 @@
 # Sourced by the tests that drive the real window in an X server (after xserver.sh): the
 # checks with their tally, and the user's steps: start the program, type and count, read the
 # result and the error box through the clipboard, and see the program end.
-# begin_session sets up what they share; a script that needs no X server sets $work (a
-# scratch folder), $passes and $failures itself.
+# begin_session sets up what they share; a script that needs no X server calls begin_tally.
 . "$(dirname "${BASH_SOURCE[0]}")/wait.sh"
 
-# A scratch folder in $work, the tally at zero, and an X server with its window manager; all
-# of them go when the script exits.
-begin_session() {
+# The tally, one for every test script: check and fail count in $passes and $failures, a wait
+# that gave up (in a command substitution too) in $work/gave-up; summary adds them up.
+begin_tally() {  # a scratch folder in $work and the tally at zero
   work=$(mktemp -d)
   failures=0
   passes=0
+}
+# A scratch folder, the tally at zero, and an X server with its window manager; all of them go
+# when the script exits.
+begin_session() {
+  begin_tally
   trap 'stop_xserver; rm -rf "$work"' EXIT
   start_xserver || exit 1
 }
 
-# The closing tally, with the program's output after a failure; its status is the script's.
+# failed: whether anything failed so far, a wait that gave up included.
+failed() { [ "$failures" -ne 0 ] || [ -s "$work/gave-up" ]; }
+
+# summary [LOG...]: the closing tally, after a failure with the last lines of each LOG, or the
+# program's whole output where none is named; its status is the script's.
 summary() {
   # The waits that gave up, each said when it did.
   [ ! -s "$work/gave-up" ] || failures=$((failures + $(wc -l <"$work/gave-up")))
-  [ "$failures" -eq 0 ] || { echo "Program output:"; cat "$work/program.log" 2>/dev/null; }
+  : >"$work/gave-up"
+  if [ "$failures" -ne 0 ]; then
+    if [ $# -gt 0 ]; then
+      tail -n 5 "$@"
+    elif [ -s "$work/program.log" ]; then
+      echo "Program output:"
+      cat "$work/program.log"
+    fi
+  fi
   echo "$passes passed, $failures failed"
   [ "$failures" -eq 0 ]
+}
+
+fail() {  # fail WHAT: a failure that no check stands for, said in one line
+  failures=$((failures + 1))
+  printf 'FAIL %s\n' "$1"
 }
 
 check() {  # check NAME EXPECTED ACTUAL
