@@ -69,8 +69,8 @@ end_program() { end_process "$pid" "the program"; }
 # Waits until the window manager that ran before the one now running has ended (it was told
 # to by its successor).
 ended() {  # ended PID
-  for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$1" 2>/dev/null && { echo "the replaced window manager was still running after 10 s: killed"; kill -KILL "$1"; }
+  wait_until -n "the replaced window manager (PID $1) to end" 10 gone "$1" >/dev/null ||
+    { echo "the replaced window manager killed"; kill -KILL "$1"; }
   wait "$1" 2>/dev/null
 }
 # What could not be tried here, for the closing line.

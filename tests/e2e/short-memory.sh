@@ -20,31 +20,32 @@ set -m
 
 # Whether a process of the run that started as PID is still there.
 running() { pgrep -g "$1" >/dev/null; }
+# Whether the run that started as PID has ended or shown its window; prints "running" while
+# neither.
+ended_or_shown() {
+  kill -0 "$1" 2>/dev/null || return 0
+  xdotool search --onlyvisible --name '^ZIZOVUZAZAR$' >/dev/null 2>&1 || { echo running; return 1; }
+}
 
 # outcome ULIMIT_OPTION MIB: "starts", "reports: MESSAGE", "loader refuses", or what went wrong.
 outcome() {
-  local pid code end
+  local pid code
   # In a folder of its own, where a core file would land, with core files allowed.
   (cd "$work/run" && ulimit -c unlimited && ulimit "$1" $(($2 * 1024)) && exec "$program") >"$work/out.log" 2>&1 &
   pid=$!
   # A start takes well under a second here, a report less, a few on a busy machine; twenty
-  # seconds is a hang.
-  end=$(( $(now_us) + 20000000 ))
-  while [ "$(now_us)" -lt "$end" ]; do
-    kill -0 "$pid" 2>/dev/null || break
-    if xdotool search --onlyvisible --name '^ZIZOVUZAZAR$' >/dev/null 2>&1; then
-      kill -TERM "$pid"
-      wait_until "the program (PID $pid) to end on SIGTERM" 10 gone "$pid" >/dev/null ||
-        { kill -KILL "$pid"; wait "$pid"; echo "does not end on SIGTERM"; return; }
-      wait "$pid"; code=$?
-      [ "$code" -eq 0 ] && echo starts || echo "starts, then exit code $code"
-      return
-    fi
-    sleep 0.05
-  done
-  if kill -0 "$pid" 2>/dev/null; then
+  # seconds is a hang, which the caller's check counts.
+  if ! wait_until -n "the program (PID $pid) to end or show its window" 20 ended_or_shown "$pid" >/dev/null; then
     kill -KILL "$pid"; wait "$pid"
     echo "hangs"
+    return
+  fi
+  if kill -0 "$pid" 2>/dev/null; then
+    kill -TERM "$pid"
+    wait_until "the program (PID $pid) to end on SIGTERM" 10 gone "$pid" >/dev/null ||
+      { kill -KILL "$pid"; wait "$pid"; echo "does not end on SIGTERM"; return; }
+    wait "$pid"; code=$?
+    [ "$code" -eq 0 ] && echo starts || echo "starts, then exit code $code"
     return
   fi
   wait "$pid"; code=$?

@@ -22,7 +22,6 @@ xwait() { /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/xwait.py" "$@"; }
 # so as WHAT.
 end_process() {  # end_process PID WHAT
   kill "$1" 2>/dev/null
-  for _ in $(seq 50); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$1" 2>/dev/null && { echo "$2 still ran 5 s after SIGTERM: killed"; kill -KILL "$1"; }
+  wait_until -n "$2 (PID $1) to end on SIGTERM" 5 gone "$1" >/dev/null || { echo "$2 killed"; kill -KILL "$1"; }
   wait "$1" 2>/dev/null
 }

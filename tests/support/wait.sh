@@ -1,12 +1,16 @@
 # Sourced by xserver.sh and driver.sh: the one way the tests wait for an event.
 
-# wait_until DESCRIPTION SECONDS COMMAND...: runs COMMAND every tenth of a second until it
+# wait_until [-n] DESCRIPTION SECONDS COMMAND...: runs COMMAND every tenth of a second until it
 # succeeds, for at most SECONDS (whole seconds) of the clock, and prints what it printed last.
 # On giving up it says on standard error in one line what it waited for and what COMMAND
 # printed last, counts a failure (in $work/gave-up when there is a $work, so that a wait in a
-# command substitution counts too: summary reads it) and returns 1.
+# command substitution counts too: summary reads it) and returns 1. With -n giving up is no
+# failure (the caller judges what came of it): the line has no "FAIL" and nothing is counted.
+# COMMAND is polled: it is a condition of the shell's tools, which have no event to wait on.
 wait_until() {
-  local description=$1 seconds=$2 seen end
+  local counted=yes description seconds seen end
+  [ "$1" != -n ] || { counted=""; shift; }
+  description=$1 seconds=$2
   shift 2
   end=$(( $(now_us) + seconds * 1000000 ))
   while :; do
@@ -18,8 +22,8 @@ wait_until() {
     sleep 0.1
   done
   seen=$(tr '\n' ' ' <<<"$seen")
-  printf 'FAIL gave up after %s s waiting for %s; saw: %s\n' "$seconds" "$description" "${seen:0:300}" >&2
-  [ -z "${work:-}" ] || [ ! -d "$work" ] || echo "$description" >>"$work/gave-up"
+  printf '%sgave up after %s s waiting for %s; saw: %s\n' "${counted:+FAIL }" "$seconds" "$description" "${seen:0:300}" >&2
+  [ -z "$counted" ] || [ -z "${work:-}" ] || [ ! -d "$work" ] || echo "$description" >>"$work/gave-up"
   return 1
 }
 
