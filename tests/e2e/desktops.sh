@@ -119,11 +119,12 @@ for row in "${managers[@]}"; do
   [ "$minimise_hint" == yes ] &&
     check "$name: box not minimised" "" "$(grep -o '_NET_WM_ACTION_MINIMIZE' <<<"$allowed")"
   # Over the main window: inside its frame, and in the middle of it from side to side.
-  read -r bx by bw bh < <(outer_of "$box")
-  check "$name: box over the main window" "yes" "$(awk -v x="$bx" -v y="$by" -v w="$bw" -v h="$bh" 'BEGIN {
-    inside = x >= 89 && y >= 200 && x + w <= 581 && y + h <= 526
-    middle = x + w / 2 - 335
-    print (inside && middle * middle <= 16 * 16 ? "yes" : "no (" x "," y " " w "x" h ")") }')"
+  read -r bx by bw bh < <(xwait outer "$box")
+  # Its middle within 16 pixels of the window's (335): twice its offset within 32.
+  middle=$((2 * bx + bw - 2 * 335))
+  check "$name: box over the main window" "yes" \
+    "$( ((bx >= 89 && by >= 200 && bx + bw <= 581 && by + bh <= 526 && middle * middle <= 32 * 32)) && echo yes ||
+        echo "no ($bx,$by ${bw}x$bh)")"
   xdotool windowactivate --sync "$box" >/dev/null 2>&1
   xdotool key Return
   xwait gone "$box"

@@ -53,27 +53,20 @@ framed() { xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '= ' || { ech
 # try SETTING NAME: the box for the text on the clipboard must fit, and a click on its OK
 # button must close it.
 try() {
-  local setting=$1 name=$2 info x y w h frame left right top bottom ok ax ay aw ah bx by bw bh
+  local setting=$1 name=$2 outer ok bx by bw bh
   open_box "$setting"
-  info=$(xwininfo -id "$box")
-  x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info"); y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
-  w=$(awk '/Width/ {print $2}' <<<"$info"); h=$(awk '/Height/ {print $2}' <<<"$info")
-  frame=$(xprop -id "$box" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
-  read -r left right top bottom <<<"${frame:-0 0 0 0}"
-  check "$setting, $name: box with its frame inside the screen" "yes" \
-    "$(inside $((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom)))"
+  outer=$(/usr/bin/python3 "$here/xwait.py" outer "$box")
+  # shellcheck disable=SC2086
+  check "$setting, $name: box with its frame inside the screen" "yes" "$(inside $outer)"
   [ -n "$shots" ] && wait_drawn "$box" && import -window root "$shots/box-${setting//[^A-Za-z0-9.]/_}-${name// /_}.png"
-  ok=$(/usr/bin/python3 "$here/box_button.py" Zizovuzazar)
-  echo "$setting, $name: box $w x $h at $x, $y; frame $left $right $top $bottom; accessible: $(tr "\n" " " <<<"$ok")"
-  read -r _ ax ay aw ah < <(grep '^box ' <<<"$ok")
-  read -r _ bx by bw bh < <(grep '^ok ' <<<"$ok")
-  if [ -z "${bw:-}" ] || [ -z "${aw:-}" ] || [ "$aw" -le 0 ]; then
+  ok=$(/usr/bin/python3 "$here/box_button.py" Zizovuzazar "$box")
+  echo "$setting, $name: box with its frame at $outer; $(tr "\n" " " <<<"$ok")"
+  read -r _ bx by bw bh < <(grep '^ok-on-screen ' <<<"$ok")
+  if [ -z "${bh:-}" ]; then
     check "$setting, $name: OK button found" "yes" "no: $ok"
     kill -KILL "$pid"; wait "$pid"
     return
   fi
-  # The interface may give device-independent pixels: scale by the box's own two widths.
-  bx=$((x + (bx - ax) * w / aw)); by=$((y + (by - ay) * h / ah)); bw=$((bw * w / aw)); bh=$((bh * h / ah))
   check "$setting, $name: OK button inside the screen" "yes" "$(inside "$bx" "$by" "$bw" "$bh")"
   xdotool mousemove $((bx + bw / 2)) $((by + bh / 2)) click 1
   check "$setting, $name: a click on OK closes the box" "yes" "$(closed "$box")"

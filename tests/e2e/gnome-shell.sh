@@ -121,7 +121,7 @@ check "box belongs to the main window" "$(printf '0x%x' "$window")" \
   "$(xprop -id "$box" WM_TRANSIENT_FOR | sed -n 's/^WM_TRANSIENT_FOR(WINDOW): window id # //p')"
 check "box neither minimised, maximised nor resized" "" \
   "$(xprop -id "$box" _NET_WM_ALLOWED_ACTIONS | grep -o '_NET_WM_ACTION_\(MINIMIZE\|RESIZE\|MAXIMIZE_[A-Z]*\)')"
-read -r bx by bw bh < <(outer_of "$box")
+read -r bx by bw bh < <(xwait outer "$box")
 check "box over the main window" "yes" \
   "$( ((bx >= 89 && by >= 200 && bx + bw <= 581 && by + bh <= 526)) && echo yes || echo "no ($bx,$by ${bw}x$bh)")"
 check "box text" "$(box_text Zizovuzazar "'x' is not a valid integer value.")" "$(error_box Zizovuzazar)"

@@ -118,14 +118,3 @@ display_locked_by() {
     [ -e "$lock" ] && [ "$(tr -d ' \n\0' <"$lock")" == "$1" ] && { echo ":$(basename "$lock" | tr -dc 0-9)"; return; }
   done
 }
-
-# The outer frame of a window, "X Y W H": its place with the frame extents its window manager
-# gave it (none where it gave none).
-outer_of() {
-  local left=0 right=0 top=0 bottom=0
-  [ -n "$1" ] || { echo "no window"; return; }  # xwininfo would wait for a click instead
-  read -r left right top bottom < <(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -o '= .*' | tr -d '=,')
-  xwininfo -id "$1" | awk -v l="${left:-0}" -v r="${right:-0}" -v t="${top:-0}" -v b="${bottom:-0}" '
-    /Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} /Width:/ {w = $2} /Height:/ {h = $2}
-    END {print x - l, y - t, w + l + r, h + t + b}'
-}
