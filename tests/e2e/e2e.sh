@@ -61,15 +61,13 @@ done
 # no minimise or maximise button: the window manager allows it neither resizing nor maximising.
 count "x"
 box=$(wait_for_window Zizovuzazar)
-props=$(xprop -id "$box" _NET_WM_WINDOW_TYPE _NET_WM_STATE WM_TRANSIENT_FOR _MOTIF_WM_HINTS _NET_WM_ALLOWED_ACTIONS WM_NORMAL_HINTS)
+props=$(xprop -id "$box" _NET_WM_WINDOW_TYPE _NET_WM_STATE WM_TRANSIENT_FOR _NET_WM_ALLOWED_ACTIONS)
 check "error box is a dialog" "yes" "$(grep -q '^_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_DIALOG' <<<"$props" && echo yes || echo no)"
 check "error box is modal" "yes" "$(grep -q '^_NET_WM_STATE(ATOM) = .*_NET_WM_STATE_MODAL' <<<"$props" && echo yes || echo no)"
 check "error box is transient for the main window" "$(printf '0x%x' "$window")" \
   "$(sed -n 's/^WM_TRANSIENT_FOR(WINDOW): window id # //p' <<<"$props")"
-read -r _ functions decorations _ < <(sed -n 's/^_MOTIF_WM_HINTS([^)]*) = //p' <<<"$props" | tr -d ,)
-check "error box asks for no minimise or maximise button" "0 0" "$((functions & 24)) $((decorations & 96))"
-check "error box of fixed size" "yes" "$(awk '/minimum size:/ { min = $NF " " $(NF-2) } /maximum size:/ { max = $NF " " $(NF-2) }
-  END { print (min != "" && min == max ? "yes" : "no") }' <<<"$props")"
+check "error box asks for no minimise or maximise button" "none" "$(/usr/bin/python3 "$(dirname "$0")/box_hints.py" buttons "$box")"
+check "error box of fixed size" "fixed" "$(/usr/bin/python3 "$(dirname "$0")/box_hints.py" size "$box")"
 check "error box neither resized nor maximised" "" "$(grep '^_NET_WM_ALLOWED_ACTIONS' <<<"$props" | grep -o '_NET_WM_ACTION_\(RESIZE\|MAXIMIZE_[A-Z]*\)')"
 focus "$box"
 xdotool key Return
