@@ -10,6 +10,12 @@ program=$1
 here=$(cd "$(dirname "$0")" && pwd)
 [ -n "${SCREEN_READER_IN_SESSION:-}" ] || exec env SCREEN_READER_IN_SESSION=1 dbus-run-session -- "$0" "$@"
 
+# Orca starts once per user: beside another of this user's it ends at once, and there would
+# be nothing to hear. That one is not this test's to end.
+if others=$(pgrep -u "$(id -u)" -x orca); then
+  echo "skipped: another screen reader of this user runs (PID $(tr '\n' ' ' <<<"$others"| sed 's/ $//')), and Orca starts only once per user"
+  exit 77
+fi
 . "$here/../support/xserver.sh"
 . "$here/../support/driver.sh"
 begin_session
