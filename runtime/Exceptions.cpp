@@ -1,26 +1,13 @@
 #include "runtime/Exceptions.h"
 
+#include "runtime/ModuleOffset.h"
 #include "runtime/Utf.h"
 
 #include <cxxabi.h>
-#include <dlfcn.h>
 
 #include <cstdlib>
 #include <new>
 #include <typeinfo>
-
-namespace {
-
-std::uintptr_t ModuleOffset(const void* code)
-{
-    Dl_info info{};
-    const auto address = reinterpret_cast<std::uintptr_t>(code);
-    if (dladdr(code, &info) != 0 && info.dli_fbase != nullptr)
-        return address - reinterpret_cast<std::uintptr_t>(info.dli_fbase);
-    return address;
-}
-
-}  // namespace
 
 Exception::Exception(std::u16string message)
     : message_(std::make_shared<const std::u16string>(std::move(message))),
