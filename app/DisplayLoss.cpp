@@ -1,6 +1,6 @@
 #include "app/DisplayLoss.h"
 
-#include "ui/X11Connection.h"
+#include "ui/linux/X11Connection.h"
 
 #include <QGuiApplication>
 #include <QThread>

@@ -1,6 +1,6 @@
 #include "app/TaskBarEntry.h"
 
-#include "ui/X11Connection.h"
+#include "ui/linux/X11Connection.h"
 
 #include <QString>
 #include <QWidget>

@@ -4,7 +4,7 @@
 // the shutdown with exit code 0.
 #include "app/Program.h"
 #include "ui/Cel_Farh.h"
-#include "ui/X11Connection.h"
+#include "ui/linux/X11Connection.h"
 
 #include <QLibraryInfo>
 #include <QTimer>

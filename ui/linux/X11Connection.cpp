@@ -1,4 +1,4 @@
-#include "ui/X11Connection.h"
+#include "ui/linux/X11Connection.h"
 
 #include <QGuiApplication>
 

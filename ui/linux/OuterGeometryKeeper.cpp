@@ -1,0 +1,187 @@
+#include "ui/OuterGeometryKeeper.h"
+
+#include "ui/OuterGeometry.h"
+#include "ui/linux/X11Connection.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <chrono>
+
+#include <xcb/xcb.h>
+
+namespace {
+
+// How long after the client last changed frames, its frame's extents or its state, the window
+// manager is taken to have placed it.
+constexpr std::chrono::milliseconds SettlingTime(250);
+// A window manager that maximises a window may publish the frame and size of that state well
+// before the state itself: a state that comes this soon after the extents changed undoes what
+// was taken from them.
+constexpr std::chrono::milliseconds TransitionTime(2000);
+
+class OuterGeometryKeeper : public QObject, public QAbstractNativeEventFilter {
+public:
+    OuterGeometryKeeper(QWidget* window, QRect outer) : QObject(window), window_(window), outer_(outer)
+    {
+        window_->windowHandle()->installEventFilter(this);
+        frameExtents_ = X11Atom("_NET_FRAME_EXTENTS");
+        wmState_ = X11Atom("_NET_WM_STATE");
+        for (const char* name : {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
+                                 "_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_HIDDEN"})
+            ownFrameStates_.push_back(X11Atom(name));
+        settling_.setSingleShot(true);
+        settling_.setInterval(SettlingTime);
+        connect(&settling_, &QTimer::timeout, this, [this] {
+            if (fitted_ && Normal(window_->windowHandle()) && NormalOnServer())
+                Fit();
+        });
+        if (frameExtents_ != XCB_ATOM_NONE)
+            QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+
+    ~OuterGeometryKeeper() override
+    {
+        if (frameExtents_ != XCB_ATOM_NONE)
+            QCoreApplication::instance()->removeNativeEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != window_->windowHandle())
+            return false;
+        switch (event->type()) {
+        case QEvent::Expose:
+            if (!fitted_)
+                Fit();
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+            Follow();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+    // A window manager publishes the extents as a property of the client, often after it has
+    // shown it, and nothing else need follow: the toolkit reads them anew only when asked.
+    // A window manager that goes or comes takes the client out of its frame or puts it in one,
+    // and moves it by its own rule meanwhile: until that has settled, the outer geometry kept
+    // so far stands, and is fitted again with the frame that the client has then. Extents that
+    // change are as often the first step of a maximise, whose size and state come after them,
+    // so they too are left to settle, and the state as the X server has it decides.
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        const xcb_window_t client = xcb_window_t(window_->winId());
+        switch (event->response_type & 0x7F) {
+        case XCB_PROPERTY_NOTIFY: {
+            const auto* property = static_cast<const xcb_property_notify_event_t*>(message);
+            if (property->window != client)
+                break;
+            if (property->atom == frameExtents_) {
+                before_ = {outer_, frame_};
+                transition_.start();
+                settling_.start();
+            } else if (property->atom == wmState_) {
+                // Only a state with a frame of its own counts: some window managers mark focus there.
+                const bool normal = NormalOnServer();
+                if (normal == normalOnServer_)
+                    break;
+                normalOnServer_ = normal;
+                if (!normal)
+                    Undo();
+                settling_.start();
+            }
+            break;
+        }
+        case XCB_REPARENT_NOTIFY:
+            if (static_cast<const xcb_reparent_notify_event_t*>(message)->window == client)
+                settling_.start();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    static bool Normal(const QWindow* window) { return window->windowStates() == Qt::WindowNoState; }
+
+    // The toolkit learns the state only once it has handled the property's change; the X
+    // server has it as soon as the window manager set it.
+    bool NormalOnServer() const
+    {
+        const std::vector<std::uint32_t> state = X11AtomList(std::uint32_t(window_->winId()), wmState_);
+        return std::none_of(state.begin(), state.end(), [this](std::uint32_t atom) {
+            return atom != XCB_ATOM_NONE &&
+                   std::find(ownFrameStates_.begin(), ownFrameStates_.end(), atom) != ownFrameStates_.end();
+        });
+    }
+
+    // A state of its own frame that came soon after the extents changed: the frame and outer
+    // geometry taken since then were that state's, not the normal window's.
+    void Undo()
+    {
+        if (transition_.isValid() && !transition_.hasExpired(TransitionTime.count())) {
+            outer_ = before_.outer;
+            frame_ = before_.frame;
+        }
+        transition_.invalidate();
+    }
+
+    // Fits the client to the outer geometry with the frame as it is known now.
+    void Fit()
+    {
+        QWindow* handle = window_->windowHandle();
+        frame_ = handle->frameMargins();
+        fitted_ = true;
+        window_->setGeometry(ClientWithin(outer_, frame_));
+    }
+
+    // A changed frame is fitted to the outer geometry kept so far; a move or resize with the
+    // same frame is the user's or the window manager's, and its outer geometry is kept.
+    void Follow()
+    {
+        QWindow* handle = window_->windowHandle();
+        if (!fitted_ || settling_.isActive() || !handle->isVisible() || !Normal(handle))
+            return;  // a maximised or minimised window has a frame of its own state
+        if (handle->frameMargins() != frame_)
+            Fit();
+        else
+            outer_ = handle->frameGeometry();
+    }
+
+    QWidget* window_;
+    QRect outer_;
+    QMargins frame_;
+    bool fitted_ = false;
+    xcb_atom_t frameExtents_ = XCB_ATOM_NONE;
+    xcb_atom_t wmState_ = XCB_ATOM_NONE;
+    std::vector<xcb_atom_t> ownFrameStates_;
+    bool normalOnServer_ = true;
+    QTimer settling_;
+    // Since the extents last changed, and what was kept before.
+    QElapsedTimer transition_;
+    struct {
+        QRect outer;
+        QMargins frame;
+    } before_;
+};
+
+}  // namespace
+
+void KeepFrameFitted(QWidget* window, QRect outer)
+{
+    new OuterGeometryKeeper(window, outer);
+}
