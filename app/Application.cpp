@@ -3,6 +3,7 @@
 #include "app/ApplicationTitle.h"
 #include "app/EndOfSession.h"
 #include "app/ErrorBox.h"
+#include "app/ExecutablePath.h"
 #include "app/IdleCaret.h"
 #include "app/LocaleSettings.h"
 #include "app/StartupFaults.h"
@@ -140,7 +141,7 @@ bool TApplication::eventFilter(QObject* watched, QEvent* event)
             disconnect(startupEnd_);
             StartupHasEnded();
             // The system bus is joined only now, so that the window shows without waiting for it.
-            new LocaleChangeListener(this);
+            FollowMachineLocaleChanges(this);
         });
     }
     if (event->type() == QEvent::Close && watched == mainForm_.get()) {

@@ -1,6 +1,6 @@
 #include "app/FailureReport.h"
 
-#include "app/ApplicationTitle.h"
+#include "app/ExecutablePath.h"
 #include "app/ErrorBox.h"
 #include "runtime/Exceptions.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QDBusConnection>
 #include <QLocale>
-#include <QObject>
 #include <QString>
 #include <QStringList>
+
+class QObject;
 
 // The decimal separator of `locale` when it is a single character, else ".".
 char16_t DecimalSeparatorOf(const QLocale& locale);
@@ -18,12 +18,15 @@ QString NumericLocaleName(const QStringList& assignments);
 // Nothing for a file that cannot be read.
 QStringList ReadLocaleFile(const QString& path);
 
+// The files that name the machine's locale, in the order they are read.
+QStringList MachineLocaleFiles();
+
 // Where the machine's locale is looked for, in this order: the answer of the system's locale
 // service (its Locale property; nothing when it was not asked or gave none), then each file, then
 // the process environment (LC_ALL, LC_NUMERIC, LANG).
 struct LocaleSources {
     QStringList serviceAnswer;
-    QStringList files = {QStringLiteral("/etc/default/locale"), QStringLiteral("/etc/locale.conf")};
+    QStringList files = MachineLocaleFiles();
 };
 
 // The name of the machine's locale for numbers, from the first source that names one.
@@ -32,28 +35,7 @@ QString MachineLocaleName(const LocaleSources& sources = {});
 // Fills DecimalSeparator from the machine's locale.
 void ReadFormatSettings(const LocaleSources& sources = {});
 
-// Asks the system's locale service for the machine's locale at once, and again each time the
-// service announces a change of the machine's locale, never waiting for its answer: the
-// separator changes when the answer comes, from the answer or, after an announcement, from the
-// files and the environment when it names no locale. Only the answer to the latest question
-// counts. Without a system bus it does nothing, and says nothing.
-class LocaleChangeListener : public QObject {
-    Q_OBJECT
-public:
-    // On the system bus, with the machine's locale files.
-    explicit LocaleChangeListener(QObject* parent = nullptr);
-    // On `bus`, with `files` read after an announcement whose answer names no locale.
-    LocaleChangeListener(const QDBusConnection& bus, const QStringList& files, QObject* parent = nullptr);
-
-private slots:
-    void OnPropertiesChanged();
-
-private:
-    // Asks the service; its answer, or else the files and the environment when
-    // `readFilesWithoutAnswer`, gives the separator.
-    void AskLocaleService(bool readFilesWithoutAnswer);
-
-    QDBusConnection bus_;
-    QStringList files_;
-    quint64 questions_ = 0;
-};
+// From now on, for as long as `owner` lives, the decimal separator follows the machine's locale
+// as the system announces its changes; the system is asked at once, never waited for. Where it
+// announces nothing, this does nothing, and says nothing.
+void FollowMachineLocaleChanges(QObject* owner);

@@ -29,8 +29,15 @@ inline constexpr MemoryUse StartupNeed{64ull << 20, 32ull << 20};
 // Whether the limits leave at least `need` beyond what is already in use.
 bool RoomForStartup(const MemoryLimits& limits, const MemoryUse& used, const MemoryUse& need = StartupNeed);
 
-// The process's own use; none without /proc.
+// The process's own use; none where the system does not tell it.
 std::optional<MemoryUse> CurrentMemoryUse();
+
+// The process's own soft limits.
+MemoryLimits CurrentMemoryLimits();
+
+// Under a limit every thread allocates from the one heap, so that no thread reserves room of
+// its own that start-up would then lack.
+void AllocateFromOneHeap();
 
 // Throws the out-of-memory error when the process's limits leave too little room to start.
 void EnsureRoomForStartup();

@@ -1,5 +1,6 @@
 #include "app/LocaleSettings.h"
 #include "app/FakeLocaleService.h"
+#include "app/linux/LocaleChangeListener.h"
 #include "runtime/FormatSettings.h"
 #include "support/CaseName.h"
 

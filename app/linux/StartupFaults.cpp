@@ -1,6 +1,6 @@
 #include "app/StartupFaults.h"
 
-#include "app/ApplicationTitle.h"
+#include "app/ExecutablePath.h"
 #include "app/FailureReport.h"
 
 #include <dlfcn.h>

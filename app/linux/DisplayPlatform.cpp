@@ -1,0 +1,23 @@
+#include "app/DisplayPlatform.h"
+
+#include <cstdlib>
+
+namespace {
+
+std::string_view Variable(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+}  // namespace
+
+void ChooseDisplayPlatform()
+{
+    if (!Variable("QT_QPA_PLATFORM").empty())
+        return;  // the user's choice
+    const std::string platform =
+        DisplayPlatformFor(Variable("WAYLAND_DISPLAY"), Variable("DISPLAY"), Variable("XDG_CURRENT_DESKTOP"));
+    if (!platform.empty())
+        setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
+}
