@@ -78,24 +78,34 @@ heard_speech() {
 # keyboard, adding no modifier of its own (xdotool presses Alt with the keypad's keys on some
 # systems, Debian unstable's, which Orca then takes for no command), and holds them as a hand
 # does until Orca speaks: Orca reads the modifiers held when it handles a key, not when it
-# came. On giving up after 10 seconds it says so and counts a failure.
+# came. The keys go down once Orca has said all it had to say of the last ones: what it says
+# late of those would release these before it handled them, and a key released before its
+# command runs makes the command start afresh from the focus (as Orca 51 does). On giving up
+# after 10 seconds it says so and counts a failure.
 press() {
-  local before gave_up
-  before=$(grep -ac "SPEECH OUTPUT: " "$speech")
-  gave_up=$(/usr/bin/python3 - "$1" "$speech" "$before" <<'EOF'
+  local gave_up
+  gave_up=$(/usr/bin/python3 - "$1" "$speech" <<'EOF'
 import sys
 import time
 
 from Xlib import X, XK, display
 from Xlib.ext import xtest
 
-chord, speech, before = sys.argv[1], sys.argv[2], int(sys.argv[3])
+chord, speech = sys.argv[1], sys.argv[2]
 
 
 def utterances():
     with open(speech, "rb") as log:
         return sum(1 for line in log if b"SPEECH OUTPUT: " in line)
 
+
+# Orca done with the last keys: nothing new said for a second (for at most 10 s).
+before, since = utterances(), time.monotonic()
+end = since + 10
+while time.monotonic() - since < 1 and time.monotonic() < end:
+    time.sleep(0.05)
+    if utterances() != before:
+        before, since = utterances(), time.monotonic()
 
 screen = display.Display()
 codes = [screen.keysym_to_keycode(XK.string_to_keysym(name)) for name in chord.split("+")]
