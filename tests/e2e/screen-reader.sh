@@ -102,10 +102,14 @@ def utterances():
 # Orca done with the last keys: nothing new said for a second (for at most 10 s).
 before, since = utterances(), time.monotonic()
 end = since + 10
-while time.monotonic() - since < 1 and time.monotonic() < end:
+while time.monotonic() - since < 1:
+    if time.monotonic() >= end:
+        print(f"Orca still speaking after 10 s; pressing {chord} anyway", file=sys.stderr, flush=True)
+        break
     time.sleep(0.05)
-    if utterances() != before:
-        before, since = utterances(), time.monotonic()
+    now = utterances()
+    if now != before:
+        before, since = now, time.monotonic()
 
 screen = display.Display()
 codes = [screen.keysym_to_keycode(XK.string_to_keysym(name)) for name in chord.split("+")]
