@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include "app/ApplicationIcon.h"
 #include "app/ApplicationTitle.h"
 #include "app/EndOfSession.h"
 #include "app/ErrorBox.h"
@@ -21,19 +22,6 @@
 
 #include <new>
 
-namespace {
-
-// MAINICON at 32 pixels, the sizes above it drawn anew so that nothing shows it enlarged.
-QIcon ApplicationIcon()
-{
-    QIcon icon(QStringLiteral(":/MAINICON.xpm"));
-    for (const int size : {64, 128, 256})
-        icon.addFile(QStringLiteral(":/MAINICON-%1.png").arg(size), QSize(size, size));
-    return icon;
-}
-
-}  // namespace
-
 TApplication::TApplication(const char* programName)
     : qtArgv_{const_cast<char*>(programName != nullptr ? programName : ""), nullptr},
       qt_(qtArgc_, qtArgv_),
@@ -42,7 +30,8 @@ TApplication::TApplication(const char* programName)
     QApplication::setApplicationName(title_);  // the task-bar entry and the X11 window class
     // The Wayland app id, by which a compositor finds the desktop entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.zizovuzazar.zizovuzazar"));
-    QApplication::setWindowIcon(ApplicationIcon());
+    // The larger sizes follow once the window shows (see eventFilter).
+    QApplication::setWindowIcon(FirstWindowIcon());
     QApplication::setQuitOnLastWindowClosed(false);  // only Terminate ends the loop
     ListenForEndOfSession();
     new IdleCaret(this);
@@ -140,6 +129,10 @@ bool TApplication::eventFilter(QObject* watched, QEvent* event)
         startupEnd_ = connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
             disconnect(startupEnd_);
             StartupHasEnded();
+            // Made and sent only now, the larger icons keep the window manager from reading
+            // and scaling a third of a megabyte before it shows the window; it takes them
+            // as they change, as it takes every change of the icon.
+            QApplication::setWindowIcon(ApplicationIcon());
             // The system bus is joined only now, so that the window shows without waiting for it.
             FollowMachineLocaleChanges(this);
         });

@@ -29,6 +29,7 @@ field_is() {
 painted() { wait_until "the window's first frame" 10 pixel_is 194 18 00FFFF >/dev/null; }
 pixel_is() { local now; now=$(pixel_now "$1" "$2"); echo "$now at $1, $2"; [ "$now" == "$3" ]; }
 icon() { /usr/bin/python3 "$(dirname "$0")/icon.py" "$1" "$window" "${@:2}"; }
+icon_sizes_are() { local now; now=$(icon sizes); echo "$now"; [ "$now" == "$1" ]; }
 pointer_is() {
   local now
   now=$(/usr/bin/python3 "$(dirname "$0")/pointer.py")
@@ -40,8 +41,9 @@ pointer_is() {
 start "$program"
 check "window icon is MAINICON, 32 x 32" "same" "$(icon first "$(dirname "$0")/../../app/resources/MAINICON.xpm")"
 # And the larger sizes drawn anew, so that a switcher or a title bar at a high scale never
-# shows the 32-pixel image enlarged.
-check "window icon sizes" "32x32 64x64 128x128 256x256" "$(icon sizes)"
+# shows the 32-pixel image enlarged; they follow the first frame.
+check "window icon sizes" "32x32 64x64 128x128 256x256" \
+  "$(wait_until "the window's icon at four sizes" 10 icon_sizes_are "32x32 64x64 128x128 256x256")"
 
 # Over "Esci" the server shows the program's own column-resize pointer, at the desktop's size.
 xdotool mousemove --window "$window" 76 244
