@@ -3,7 +3,9 @@
 #include "runtime/FormatSettings.h"
 
 #include <QFile>
-#include <QRegularExpression>
+#include <QStringView>
+
+#include <utility>
 
 namespace {
 
@@ -15,6 +17,48 @@ QStringList EnvironmentAssignments()
         return {QStringLiteral("LC_NUMERIC=") + all};
     return {QStringLiteral("LC_NUMERIC=") + qEnvironmentVariable("LC_NUMERIC"),
             QStringLiteral("LANG=") + qEnvironmentVariable("LANG")};
+}
+
+// A blank: ASCII's space, tab, line feed, vertical tab, form feed or carriage return.
+bool IsBlank(QChar c)
+{
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
+}
+
+bool IsNameCharacter(QChar c)
+{
+    return (c >= u'A' && c <= u'Z') || c == u'_';
+}
+
+// NAME=value, NAME="value" or NAME='value', with blanks around; the rest of the line may only
+// be a comment. The assignment "NAME=value", or nothing where the line is none.
+QString Assignment(QStringView line)
+{
+    const qsizetype end = line.size();
+    qsizetype i = 0;
+    while (i < end && IsBlank(line[i]))
+        ++i;
+    const qsizetype nameStart = i;
+    while (i < end && IsNameCharacter(line[i]))
+        ++i;
+    if (i == nameStart || i == end || line[i] != u'=')
+        return {};
+    QString assignment = line.sliced(nameStart, ++i - nameStart).toString();
+    if (i < end && (line[i] == u'"' || line[i] == u'\'')) {
+        const qsizetype close = line.indexOf(line[i], i + 1);
+        if (close < 0)
+            return {};
+        assignment += line.sliced(i + 1, close - i - 1);
+        i = close + 1;
+    } else {
+        const qsizetype valueStart = i;
+        while (i < end && !IsBlank(line[i]) && line[i] != u'"' && line[i] != u'\'' && line[i] != u'#')
+            ++i;
+        assignment += line.sliced(valueStart, i - valueStart);
+    }
+    while (i < end && IsBlank(line[i]))
+        ++i;
+    return i == end || line[i] == u'#' ? assignment : QString();
 }
 
 }  // namespace
@@ -42,17 +86,13 @@ QStringList ReadLocaleFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return {};
-    // NAME=value, NAME="value" or NAME='value', with blanks around; the rest of the line may
-    // only be a comment.
-    static const QRegularExpression line(QStringLiteral(
-        R"re(^\s*([A-Z_]+)=(?:"([^"]*)"|'([^']*)'|([^\s"'#]*))\s*(?:#.*)?$)re"));
     QStringList assignments;
     // A locale file is a few lines; a larger one is not read past its first 64 KiB.
-    const QStringList lines = QString::fromUtf8(file.read(64 * 1024)).split(u'\n');
-    for (const QString& text : lines) {
-        const QRegularExpressionMatch match = line.match(text);
-        if (match.hasMatch())
-            assignments << match.captured(1) + u'=' + match.captured(2) + match.captured(3) + match.captured(4);
+    const QString text = QString::fromUtf8(file.read(64 * 1024));
+    for (const QStringView line : QStringView(text).split(u'\n')) {
+        QString assignment = Assignment(line);
+        if (!assignment.isEmpty())
+            assignments << std::move(assignment);
     }
     return assignments;
 }

@@ -113,6 +113,43 @@ INSTANTIATE_TEST_SUITE_P(Table, LocaleFiles, testing::Values(
     FileCase{"nothing anywhere", nullptr, nullptr, {}, u'.'}),
     [](const testing::TestParamInfo<FileCase>& row) { return CaseName(row.param.why); });
 
+struct LineCase {
+    const char* why;
+    const char* contents;
+    QStringList assignments;
+};
+
+class LocaleFileLines : public testing::TestWithParam<LineCase> {};
+
+// Each line is one assignment or none: NAME of capitals and underscores, "=", a value plain,
+// in double or in single quotes, then only blanks and a comment.
+TEST_P(LocaleFileLines, GiveTheirAssignmentsAndPassOverTheRest)
+{
+    const LineCase& c = GetParam();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("locale"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(c.contents);
+    file.close();
+
+    EXPECT_EQ(ReadLocaleFile(path), c.assignments) << c.why;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LocaleFileLines, testing::Values(
+    LineCase{"plain values, one a line", "A=1\nB_C=it_IT.UTF-8", {"A=1", "B_C=it_IT.UTF-8"}},
+    LineCase{"blanks before the name and after the value", " \t\fLANG=it \t\v\r\n", {"LANG=it"}},
+    LineCase{"an empty value", "LANG=\nLC_NUMERIC=\"\"\n", {"LANG=", "LC_NUMERIC="}},
+    LineCase{"quotes keep blanks, hashes and the other quote", "LANG=\"a b#'c\"\nLC_ALL='d \"e'\n", {"LANG=a b#'c", "LC_ALL=d \"e"}},
+    LineCase{"a comment after the value, with or without blanks", "LANG=it#x\nLC_ALL=\"de\"  # y\n", {"LANG=it", "LC_ALL=de"}},
+    LineCase{"a blank beside the equals sign", "LANG =it\nLANG= it\n", {}},
+    LineCase{"a name not in capitals", "lang=it\nLang=it\n9=it\n=it\n", {}},
+    LineCase{"more after the value", "LANG=it x\nLANG=\"it\"x\nLANG=it\"x\"\nLANG='it\n", {}},
+    LineCase{"characters beyond ASCII in the value", "LANG=\xc3\xa8\xc2\xa0\n", {QStringLiteral(u"LANG=\u00e8\u00a0")}},
+    LineCase{"a line end of the other systems", "LANG=it\r\nLC_ALL=de\r\n", {"LANG=it", "LC_ALL=de"}}),
+    [](const testing::TestParamInfo<LineCase>& row) { return CaseName(row.param.why); });
+
 // Runs the event loop until `condition` holds, for at most 5 s; whether it holds.
 bool WaitFor(const std::function<bool()>& condition)
 {
