@@ -1,5 +1,6 @@
 #include "app/ApplicationIcon.h"
 
+#include <QIconEngine>
 #include <QPixmap>
 
 #include <algorithm>
@@ -48,7 +49,10 @@ QIcon FirstWindowIcon()
     return icon;
 }
 
-QIcon ApplicationIcon()
+namespace {
+
+// MAINICON and its enlargements as Qt's own engine holds them.
+QIcon WholeIcon()
 {
     const QImage small = MainIcon();
     QIcon icon;
@@ -56,4 +60,42 @@ QIcon ApplicationIcon()
     for (const int factor : {2, 4, 8})
         AddImage(icon, Enlarged(small, factor));
     return icon;
+}
+
+// The whole icon, made afresh each time it is asked for a size and let go at once: the
+// application keeps its icon for every window it may make later, and held whole it would
+// keep a third of a megabyte of pixels that a window manager already has.
+class EnlargedIconEngine final : public QIconEngine {
+    static QList<QSize> Sizes() { return {QSize(32, 32), QSize(64, 64), QSize(128, 128), QSize(256, 256)}; }
+
+public:
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        WholeIcon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return WholeIcon().actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        // A size it has, each of which the window manager's property takes, is made alone.
+        if (mode == QIcon::Normal && Sizes().contains(size))
+            return QPixmap::fromImage(Enlarged(MainIcon(), size.width() / 32));
+        return WholeIcon().pixmap(size, 1.0, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return WholeIcon().pixmap(size / scale, scale, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return Sizes(); }
+    QString key() const override { return QStringLiteral("MAINICON enlarged"); }
+    QIconEngine* clone() const override { return new EnlargedIconEngine; }
+};
+
+}  // namespace
+
+QIcon ApplicationIcon()
+{
+    return QIcon(new EnlargedIconEngine);
 }

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QIcon>
 #include <QImage>
+#include <QPixmap>
 #include <QList>
 #include <QSize>
 #include <QString>
+
+#include <string>
 
 namespace {
 
@@ -67,7 +71,23 @@ TEST(ApplicationIcon, FirstShowsMainIconAloneThenEverySize)
     EXPECT_EQ(ApplicationIcon().availableSizes(),
               QList<QSize>({QSize(32, 32), QSize(64, 64), QSize(128, 128), QSize(256, 256)}));
     EXPECT_EQ(Difference(FirstWindowIcon().pixmap(32).toImage(), MainIcon()), "same");
-    EXPECT_EQ(Difference(ApplicationIcon().pixmap(256).toImage(), PackageIcon(256)), "same");
+
+    // At any size and scale, as Qt's own engine gives it from the package's icons, which a
+    // window manager, a dialog or a title bar of the toolkit's own may ask for.
+    QIcon files(PACKAGE_ICONS "/io.zizovuzazar.zizovuzazar-32.png");
+    for (const int size : {64, 128, 256})
+        files.addFile(QStringLiteral(PACKAGE_ICONS "/io.zizovuzazar.zizovuzazar-%1.png").arg(size), QSize(size, size));
+    const QIcon icon = ApplicationIcon();
+    for (const int size : {16, 24, 32, 48, 64, 100, 128, 256, 512}) {
+        for (const qreal scale : {1.0, 1.5, 2.0}) {
+            SCOPED_TRACE(std::to_string(size) + " pixels at scale " + std::to_string(scale));
+            const QPixmap made = icon.pixmap(QSize(size, size), scale);
+            const QPixmap wanted = files.pixmap(QSize(size, size), scale);
+            EXPECT_EQ(Difference(made.toImage(), wanted.toImage()), "same");
+            EXPECT_EQ(made.devicePixelRatio(), wanted.devicePixelRatio());
+            EXPECT_EQ(icon.actualSize(QSize(size, size)), files.actualSize(QSize(size, size)));
+        }
+    }
 }
 
 }  // namespace
