@@ -81,6 +81,14 @@ skip() {  # skip WHAT
 }
 shot() { [ -n "${E2E_SCREENSHOTS:-}" ] && import -window root "$E2E_SCREENSHOTS/desktop-$1.png"; }
 has_state() { xprop -id "$1" _NET_WM_STATE | grep -q "$2" && echo yes || echo no; }
+# icon_sizes_are WINDOW SIZES: whether the icon WINDOW carries is at SIZES ("32x32 64x64"); prints them.
+icon_sizes_are() {
+  local now
+  now=$(/usr/bin/python3 "$(dirname "$0")/icon.py" sizes "$1")
+  echo "$now"
+  [ "$now" == "$2" ]
+}
+all_sizes="32x32 64x64 128x128 256x256"
 
 # Without a window manager the client area is the whole outer frame.
 start "$program"
@@ -102,6 +110,9 @@ for row in "${managers[@]}"; do
   check "$name: manages the screen" "yes" "$(window_manager_running && echo yes || echo no)"
   start "$program"
   check "$name: outer geometry" "89 200 492 326" "$(settled_outer "$window" "89 200 492 326")"
+  # The larger icons follow the first frame, as a change of the icon the manager takes.
+  check "$name: icon at every size" "$all_sizes" \
+    "$(wait_until "the window's icon at four sizes" 10 icon_sizes_are "$window" "$all_sizes")"
   count "x"
   box=$(wait_for_window Zizovuzazar)
   # Managed once the window manager has said what it allows the box, and placed where it stays.
@@ -114,6 +125,7 @@ for row in "${managers[@]}"; do
   check "$name: box belongs to the main window" "$(printf '0x%x' "$window")" \
     "$(sed -n 's/^WM_TRANSIENT_FOR(WINDOW): window id # //p' <<<"$props")"
   check "$name: box has no task-bar entry" "yes" "$(has_state "$box" _NET_WM_STATE_SKIP_TASKBAR)"
+  check "$name: box icon at every size" "$all_sizes" "$(icon_sizes_are "$box" "$all_sizes")"
   allowed=$(xprop -id "$box" _NET_WM_ALLOWED_ACTIONS)
   check "$name: box neither resized nor maximised" "" "$(grep -o '_NET_WM_ACTION_\(RESIZE\|MAXIMIZE_[A-Z]*\)' <<<"$allowed")"
   [ "$minimise_hint" == yes ] &&
