@@ -9,7 +9,7 @@ class QWidget;
 void ShowTitleInTaskBar(QWidget& window, const QString& title);
 
 // A window of the program's that has no entry of its own in the task bar or the pager: the
-// error box, which belongs to the main window. Set on X11 before the window
-// first shows, as the extended hints ask of a window not yet mapped; the toolkit keeps the
-// states it does not manage itself. Creates the native window if needed.
+// error box, which belongs to the main window. Set on X11 each time the window is about to
+// show, as the extended hints ask of a window not yet mapped; the toolkit keeps the states it
+// does not manage itself. Makes no native window before the toolkit does.
 void KeepOutOfTaskBar(QWidget& window);

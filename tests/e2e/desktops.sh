@@ -2,7 +2,7 @@
 # The real program under the window managers of the desktops people use on X11 (openbox,
 # xfwm4, KWin, mutter, metacity), each in its own Xvfb with a private session bus: the outer
 # frame at its place and size, the error box a modal dialog over the main window with no
-# entry of its own in the task bar, a window manager replaced while the program runs, and a
+# entry of its own in the task bar and no window left behind, a window manager replaced while the program runs, and a
 # scale at which the designed place would run off the screen.
 # Screenshots go to the folder $E2E_SCREENSHOTS, when it is set.
 set -uo pipefail
@@ -80,6 +80,9 @@ skip() {  # skip WHAT
   skipped="${skipped:+$skipped; }$1"
 }
 shot() { [ -n "${E2E_SCREENSHOTS:-}" ] && import -window root "$E2E_SCREENSHOTS/desktop-$1.png"; }
+# The program's X windows other than the main window, its box if given, and the toolkit's
+# unmapped helpers: one a line, none where all is well.
+window_tree() { /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/window_tree.py" "$@"; }
 has_state() { xprop -id "$1" _NET_WM_STATE | grep -q "$2" && echo yes || echo no; }
 # icon_sizes_are WINDOW SIZES: whether the icon WINDOW carries is at SIZES ("32x32 64x64"); prints them.
 icon_sizes_are() {
@@ -126,6 +129,9 @@ for row in "${managers[@]}"; do
     "$(sed -n 's/^WM_TRANSIENT_FOR(WINDOW): window id # //p' <<<"$props")"
   check "$name: box has no task-bar entry" "yes" "$(has_state "$box" _NET_WM_STATE_SKIP_TASKBAR)"
   check "$name: box icon at every size" "$all_sizes" "$(icon_sizes_are "$box" "$all_sizes")"
+  check "$name: box has no place in the pager" "yes" "$(has_state "$box" _NET_WM_STATE_SKIP_PAGER)"
+  check "$name: the program's windows with its box up: only those two and unmapped helpers" "" \
+    "$(window_tree "$window" "$box")"
   allowed=$(xprop -id "$box" _NET_WM_ALLOWED_ACTIONS)
   check "$name: box neither resized nor maximised" "" "$(grep -o '_NET_WM_ACTION_\(RESIZE\|MAXIMIZE_[A-Z]*\)' <<<"$allowed")"
   [ "$minimise_hint" == yes ] &&
@@ -140,6 +146,17 @@ for row in "${managers[@]}"; do
   xdotool windowactivate --sync "$box" >/dev/null 2>&1
   xdotool key Return
   xwait gone "$box"
+  check "$name: after a box, no window left" "" "$(window_tree "$window")"
+  # A second box leaves nothing behind either.
+  count "y"
+  box=$(wait_for_window Zizovuzazar)
+  xwait property "$box" _NET_WM_ALLOWED_ACTIONS
+  check "$name: a second box has no task-bar entry" "yes" "$(has_state "$box" _NET_WM_STATE_SKIP_TASKBAR)"
+  check "$name: with a second box up, only the two windows" "" "$(window_tree "$window" "$box")"
+  xdotool windowactivate --sync "$box" >/dev/null 2>&1
+  xdotool key Return
+  xwait gone "$box"
+  check "$name: after two boxes, no window left" "" "$(window_tree "$window")"
   count "10"
   check "$name: count after the box" "9496" "$(result)"
   # Maximised, the window is the window manager's to size; restored, it is back at its place.
