@@ -20,3 +20,14 @@ QRect PlaceWithin(QRect outer, QRect available);
 
 // The client geometry that gives the outer geometry `outer` with a frame of these extents.
 QRect ClientWithin(QRect outer, QMargins frame);
+
+// The part of a screen's available area, in logical pixels at `scale` device pixels each,
+// that lies on the screen to the last device pixel whichever device size the toolkit rounded
+// to it: at a fractional scale its logical size may be rounded up past the device's.
+QRect WholeOnDevice(QRect available, qreal scale);
+
+// The client geometry, in logical pixels, whose device pixels with a frame of these extents in
+// device pixels fill as much of the device pixels of `outer` as they can without passing
+// them: the toolkit rounds the client's logical place and size to device pixels each alone,
+// and the frame's extents in logical pixels would be rounded too.
+QRect ClientOnDevice(QRect outer, QMargins deviceFrame, qreal scale);

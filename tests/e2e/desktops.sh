@@ -2,8 +2,9 @@
 # The real program under the window managers of the desktops people use on X11 (openbox,
 # xfwm4, KWin, mutter, metacity), each in its own Xvfb with a private session bus: the outer
 # frame at its place and size, the error box a modal dialog over the main window with no
-# entry of its own in the task bar and no window left behind, a window manager replaced while the program runs, and a
-# scale at which the designed place would run off the screen.
+# entry of its own in the task bar and no window left behind, a window manager replaced while
+# the program runs, and scales at which the designed place would run off the screen, to the
+# last device pixel.
 # Screenshots go to the folder $E2E_SCREENSHOTS, when it is set.
 set -uo pipefail
 program=$1
@@ -194,21 +195,48 @@ else
   skip "the replacing of window managers, which needs xfwm4 and metacity"
 fi
 
-# Twice the scale on 1024 x 768: the designed place would put the frame's lower right corner
-# off the screen, so the window comes in just far enough to show whole.
+# Scales at which the designed place, 89,200 and 492 x 326 logical pixels, runs off the screen
+# or reaches its edge: the window comes in just far enough to show whole, to the last device
+# pixel. Each screen size is an X server of its own, as the scale is the program's.
+# SCREEN | scale | whether the frame comes in to the right edge | to the bottom edge
+scales=(
+  "1366x768|1.25|no|no"
+  "1366x768|1.5|no|yes"
+  "1366x768|1.75|no|yes"
+  "1024x768|2|yes|yes"
+)
 if command -v xfwm4 >/dev/null; then
-  manage_with xfwm4
-  QT_SCALE_FACTOR=2 start "$program"
-  read -r x y w h < <(xwait outer "$window")
-  shot scale-2
-  check "scale 2: whole on the screen" "yes" \
-    "$( ((x >= 0 && y >= 0 && x + w <= 1024 && y + h <= 768)) && echo yes || echo "no ($x,$y ${w}x$h)")"
-  check "scale 2: moved in no further than needed" "yes" \
-    "$( ((x + w >= 1020 && y + h >= 764)) && echo yes || echo "no ($x,$y ${w}x$h)")"
-  end_program
-  stop_window_manager
+  for row in "${scales[@]}"; do
+    IFS='|' read -r size scale right bottom <<<"$row"
+    screen_width=${size%x*} screen_height=${size#*x}
+    outer_display=$DISPLAY
+    XVFB_SIZE=$size launch_xvfb || { fail "an X server of $size"; continue; }
+    export DISPLAY=$xvfb_display
+    manage_with xfwm4
+    QT_SCALE_FACTOR=$scale start "$program"
+    read -r x y w h < <(xwait outer "$window")
+    shot "scale-$scale-$size"
+    check "$size at $scale: whole on the screen" "yes" \
+      "$( ((x >= 0 && y >= 0 && x + w <= screen_width && y + h <= screen_height)) && echo yes ||
+          echo "no ($x,$y ${w}x$h)")"
+    # Moved in no further than needed: the frame reaches the edge it was moved from (within
+    # the scale's rounding), or stays at its designed place on the other axes.
+    # shellcheck disable=SC2046
+    read -r designed_x designed_y <<<"$(awk -v s="$scale" 'BEGIN { printf "%d %d", 89 * s + 0.5, 200 * s + 0.5 }')"
+    near() { (($1 - $2 <= 2 && $2 - $1 <= 2)); }
+    check "$size at $scale: moved in no further than needed" "yes" \
+      "$( { [ "$right" == yes ] && near $((x + w)) "$screen_width" || { [ "$right" == no ] && near "$x" "$designed_x"; }; } &&
+          { [ "$bottom" == yes ] && near $((y + h)) "$screen_height" || { [ "$bottom" == no ] && near "$y" "$designed_y"; }; } &&
+          echo yes || echo "no ($x,$y ${w}x$h)")"
+    echo "$size at $scale: outer frame $x,$y ${w}x$h"
+    end_program
+    stop_window_manager
+    kill "$xvfb_pid"
+    wait "$xvfb_pid" 2>/dev/null
+    export DISPLAY=$outer_display
+  done
 else
-  skip "the scale of 2, which needs xfwm4"
+  skip "the scales at which the place runs off, which need xfwm4"
 fi
 
 # The closing tally names what was skipped, and why.

@@ -18,11 +18,11 @@ start_xserver() {
 # launch_xvfb: an Xvfb of this shell's own, which picks a free display itself and writes its
 # number to a file once it takes connections; leaves xvfb_display (":N") and xvfb_pid, and
 # adds the PID to xserver_pids. The server counts as ours only while it runs and the display's
-# lock file names it.
+# lock file names it. The screen is 1024 x 768 unless $XVFB_SIZE gives another (WxH).
 launch_xvfb() {
   local file number
   file=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset 3>"$file" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${XVFB_SIZE:-1024x768}x24" -dpi 96 -nolisten tcp -noreset 3>"$file" >/dev/null 2>&1 &
   xvfb_pid=$!
   xserver_pids="$xserver_pids $xvfb_pid"
   number=$(wait_until "Xvfb (PID $xvfb_pid) to write its display number" 30 xvfb_number "$file" "$xvfb_pid")

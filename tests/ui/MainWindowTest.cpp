@@ -69,6 +69,8 @@ private slots:
     void outerPlaceStaysOnTheAvailableArea();
     void clientFillsTheOuterFrame_data();
     void clientFillsTheOuterFrame();
+    void wholeFrameOnTheScreenAtEveryScale_data();
+    void wholeFrameOnTheScreenAtEveryScale();
 
 private:
     void Press(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton); }
@@ -583,6 +585,48 @@ void MainWindowTest::clientFillsTheOuterFrame()
     QFETCH(QRect, client);
 
     QCOMPARE(ClientWithin(QRect(89, 200, 492, 326), frame), client);
+}
+
+void MainWindowTest::wholeFrameOnTheScreenAtEveryScale_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<qreal>("scale");
+    QTest::addColumn<QMargins>("frame");
+    QTest::addColumn<QRect>("outer");
+
+    // In device pixels: the screen, the frame's extents as a window manager gives them, and the
+    // outer frame that comes of the designed place (the figures under xfwm4 of 5, 29, 5, 5).
+    const QMargins xfwm4(5, 29, 5, 5);
+    QTest::newRow("1366x768 at 1.25") << QSize(1366, 768) << 1.25 << xfwm4 << QRect(111, 250, 615, 408);
+    QTest::newRow("1366x768 at 1.5") << QSize(1366, 768) << 1.5 << xfwm4 << QRect(135, 279, 736, 489);
+    QTest::newRow("1366x768 at 1.75") << QSize(1366, 768) << 1.75 << xfwm4 << QRect(156, 197, 861, 570);
+    QTest::newRow("1024x768 at 2") << QSize(1024, 768) << 2.0 << xfwm4 << QRect(41, 117, 982, 650);
+    QTest::newRow("1024x768 at 1") << QSize(1024, 768) << 1.0 << xfwm4 << QRect(89, 200, 492, 326);
+    QTest::newRow("1024x768 at 1.5, no frame") << QSize(1024, 768) << 1.5 << QMargins() << QRect(134, 279, 738, 489);
+    QTest::newRow("1280x720 at 1.75, a thick frame") << QSize(1280, 720) << 1.75 << QMargins(7, 41, 7, 7)
+                                                      << QRect(156, 148, 861, 570);
+    QTest::newRow("1920x1080 at 1.25") << QSize(1920, 1080) << 1.25 << xfwm4 << QRect(111, 250, 615, 408);
+}
+
+// The toolkit's way to device pixels, applied to the rules' logical results: the screen's size
+// rounded from the device's, and the client's place and size rounded each alone.
+void MainWindowTest::wholeFrameOnTheScreenAtEveryScale()
+{
+    QFETCH(QSize, screen);
+    QFETCH(qreal, scale);
+    QFETCH(QMargins, frame);
+    QFETCH(QRect, outer);
+
+    const QRect available(QPoint(), (QSizeF(screen) / scale).toSize());
+    const QRect placed = PlaceWithin(QRect(89, 200, 492, 326), WholeOnDevice(available, scale));
+    const QRect client = ClientOnDevice(placed, frame, scale);
+    const QRect device = QRect(qRound(client.x() * scale), qRound(client.y() * scale), qRound(client.width() * scale),
+                               qRound(client.height() * scale)) +
+                         frame;
+    QVERIFY2(QRect(QPoint(), screen).contains(device),
+             qPrintable(QStringLiteral("%1,%2 %3x%4 on the screen")
+                            .arg(device.x()).arg(device.y()).arg(device.width()).arg(device.height())));
+    QCOMPARE(device, outer);
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -7,12 +7,15 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 
 #include <xcb/xcb.h>
 
@@ -140,13 +143,39 @@ private:
         transition_.invalidate();
     }
 
-    // Fits the client to the outer geometry with the frame as it is known now.
+    // Fits the client to the outer geometry with the frame as it is known now, in the device
+    // pixels that the frame's extents come in, so that no rounding makes it pass the outer frame.
     void Fit()
     {
         QWindow* handle = window_->windowHandle();
         frame_ = handle->frameMargins();
         fitted_ = true;
-        window_->setGeometry(ClientWithin(outer_, frame_));
+        const QPoint origin = handle->screen() != nullptr ? handle->screen()->geometry().topLeft() : QPoint();
+        const QRect client = ClientOnDevice(outer_.translated(-origin), DeviceFrame(), handle->devicePixelRatio());
+        window_->setGeometry(client.translated(origin));
+    }
+
+    // The frame's extents as the window manager gives them, in device pixels; without them,
+    // those the toolkit knows, which are whole logical pixels.
+    QMargins DeviceFrame() const
+    {
+        const qreal scale = window_->windowHandle()->devicePixelRatio();
+        QMargins frame(qRound(frame_.left() * scale), qRound(frame_.top() * scale), qRound(frame_.right() * scale),
+                       qRound(frame_.bottom() * scale));
+        xcb_connection_t* x11 = X11Connection();
+        if (x11 == nullptr || frameExtents_ == XCB_ATOM_NONE)
+            return frame;
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            x11, xcb_get_property(x11, 0, xcb_window_t(window_->winId()), frameExtents_, XCB_ATOM_CARDINAL, 0, 4),
+            nullptr);
+        if (reply == nullptr)
+            return frame;
+        if (reply->type == XCB_ATOM_CARDINAL && reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
+            const auto* extents = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+            frame = QMargins(int(extents[0]), int(extents[2]), int(extents[1]), int(extents[3]));
+        }
+        std::free(reply);
+        return frame;
     }
 
     // A changed frame is fitted to the outer geometry kept so far; a move or resize with the
