@@ -61,6 +61,14 @@ check "error box text" "box text: 'abc' is not a valid integer value." "$(grep '
 check "error box is a window of its own" "yes" \
   "$(grep -q 'set_title("Zizovuzazar")' "$work/driven.log" && echo yes || echo no)"
 check "count after the box" "count of 5: 26" "$(grep '^count of 5:' <<<"$out")"
+# A native widget inside a window is a sub-surface of it on Wayland, which the compositor
+# shows over the window's own drawing: none is made, the box's coming included.
+check "no sub-surface in any window" "0" "$(grep -c 'get_subsurface(' "$work/driven.log")"
+# What the compositor shows as the window is its window geometry: the whole outer frame,
+# the client-side title bar included (the main window's role is the first one asked for).
+main_role=$(grep -o -m1 'xdg_surface[@#][0-9]*\.get_toplevel' "$work/driven.log" | grep -o '[0-9]*')
+check "main window as the compositor shows it" "0, 0, 492, 326" \
+  "$(sed -n "s/.*xdg_surface[@#]$main_role\.set_window_geometry(\([^)]*\)).*/\1/p" "$work/driven.log" | tail -1)"
 check "exit code after Esci" "exit code: 0" "$(grep '^exit code:' <<<"$out")"
 
 out=$(run_program "$work/terminated.log" sigterm)
