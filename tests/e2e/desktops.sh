@@ -3,8 +3,8 @@
 # xfwm4, KWin, mutter, metacity), each in its own Xvfb with a private session bus: the outer
 # frame at its place and size, the error box a modal dialog over the main window with no
 # entry of its own in the task bar and no window left behind, a window manager replaced while
-# the program runs, and scales at which the designed place would run off the screen, to the
-# last device pixel.
+# the program runs, scales at which the designed place would run off the screen, to the
+# last device pixel, and a resolution that changes while it runs.
 # Screenshots go to the folder $E2E_SCREENSHOTS, when it is set.
 set -uo pipefail
 program=$1
@@ -20,7 +20,7 @@ export XDG_RUNTIME_DIR="$work/runtime" NO_AT_BRIDGE=1
 # starts for them end with it.
 start_bus session
 # shellcheck disable=SC2086
-trap 'stop_window_manager; kill $bus_pids 2>/dev/null; stop_xserver; rm -rf "$work"' EXIT
+trap 'stop_window_manager; kill $bus_pids ${xsettings_pid:-} 2>/dev/null; stop_xserver; rm -rf "$work"' EXIT
 
 # NAME | command | whether it takes the box's hints against minimising (openbox keeps
 # minimise on every dialog; KWin lets any dialog be minimised, with its main window).
@@ -237,6 +237,78 @@ if command -v xfwm4 >/dev/null; then
   done
 else
   skip "the scales at which the place runs off, which need xfwm4"
+fi
+
+# The desktop's resolution changes while the program runs, as a settings daemon publishes it
+# (Xft/DPI, here through xsettingsd): the window takes the new scale whole, with the outer
+# frame and the image of a program started at it, and at its logical size again when the
+# resolution goes back.
+# xsettings DPI: the daemon publishes DPI (dots per inch); waits until the X server holds it.
+xsettings() {
+  echo "Xft/DPI $(($1 * 1024))" >"$work/xsettingsd.conf"
+  if [ -z "${xsettings_pid:-}" ]; then
+    xsettingsd -c "$work/xsettingsd.conf" >>"$work/xsettingsd.log" 2>&1 &
+    xsettings_pid=$!
+  else
+    kill -HUP "$xsettings_pid"
+  fi
+  wait_until "the X settings to publish Xft/DPI $1" 10 published_dpi "$1" >/dev/null
+}
+published_dpi() {
+  /usr/bin/python3 - "$1" <<'EOF_DPI'
+import struct, sys
+from Xlib import X, display
+screen = display.Display()
+owner = screen.get_selection_owner(screen.intern_atom("_XSETTINGS_S0"))
+data = owner.get_full_property(screen.intern_atom("_XSETTINGS_SETTINGS"), X.AnyPropertyType) if owner else None
+blob = bytes(data.value) if data else b""
+# The one integer setting that follows the name "Xft/DPI" (little-endian, as xsettingsd writes).
+at = blob.find(b"Xft/DPI")
+value = struct.unpack_from("<i", blob, at + 8 + 4)[0] // 1024 if at >= 0 else None
+print(f"Xft/DPI {value}")
+sys.exit(0 if value == int(sys.argv[1]) else 1)
+EOF_DPI
+}
+# sized WINDOW W H: the outer frame, settled, is W x H; prints it.
+sized() {
+  local outer
+  outer=$(XWAIT_SECONDS=2 xwait outer "$1" 2>/dev/null)
+  echo "$outer"
+  [ "$(cut -d' ' -f3,4 <<<"$outer")" == "$2 $3" ]
+}
+# frame_image X Y W H FILE: what the screen shows of the outer frame there.
+frame_image() { import -window root -crop "$3x$4+$1+$2" +repage "$5"; }
+if command -v xsettingsd >/dev/null; then
+  manage_with openbox
+  xsettings 192
+  start "$program"
+  wait_drawn "$window"
+  read -r -a at_192 < <(xwait outer "$window")
+  frame_image "${at_192[@]}" "$work/started-at-192.png"
+  end_program
+  xsettings 96
+  start "$program"
+  check "96 dpi: outer geometry" "89 200 492 326" "$(settled_outer "$window" "89 200 492 326")"
+  xsettings 192
+  check "96 to 192 dpi while it runs: the outer frame of a start at 192" "${at_192[*]}" \
+    "$(settled_outer "$window" "${at_192[*]}")"
+  wait_drawn "$window"
+  frame_image "${at_192[@]}" "$work/changed-to-192.png"
+  shot dpi-192
+  # Alike but for the blinking caret, which may show in one and not in the other.
+  differing=$(compare -metric AE -fuzz 10% "$work/started-at-192.png" "$work/changed-to-192.png" null: 2>&1)
+  check "96 to 192 dpi while it runs: drawn as a start at 192" "yes" \
+    "$( ((${differing%%.*} <= 200)) && echo yes || echo "no: $differing pixels differ")"
+  xsettings 96
+  read -r x y w h < <(wait_until "the outer frame to be 492 x 326 again" 20 sized "$window" 492 326)
+  check "192 to 96 dpi while it runs: back at its logical size, whole" "492 326 yes" \
+    "$w $h $( ((x >= 0 && y >= 0 && x + w <= 1024 && y + h <= 768)) && echo yes || echo "no ($x,$y)")"
+  end_program
+  kill "$xsettings_pid"
+  wait "$xsettings_pid" 2>/dev/null
+  stop_window_manager
+else
+  skip "a resolution that changes while the program runs, which needs xsettingsd"
 fi
 
 # The closing tally names what was skipped, and why.

@@ -47,6 +47,9 @@ public:
         });
         if (frameExtents_ != XCB_ATOM_NONE)
             QCoreApplication::instance()->installNativeEventFilter(this);
+        scale_ = window_->windowHandle()->devicePixelRatio();
+        connect(window_->windowHandle(), &QWindow::screenChanged, this, &OuterGeometryKeeper::Watch);
+        Watch(window_->windowHandle()->screen());
     }
 
     ~OuterGeometryKeeper() override
@@ -119,6 +122,35 @@ public:
     }
 
 private:
+    // The desktop's resolution may change while the program runs (on X11 through its settings
+    // daemon), and with it the scale: the window then takes the new scale whole, at the
+    // outer geometry it had in logical pixels, moved in where that would run off the screen.
+    void Watch(QScreen* screen)
+    {
+        disconnect(resolution_);
+        if (screen != nullptr)
+            resolution_ = connect(screen, &QScreen::logicalDotsPerInchChanged, this,
+                                  [this] { QTimer::singleShot(0, this, &OuterGeometryKeeper::Rescale); });
+    }
+
+    void Rescale()
+    {
+        QWindow* handle = window_->windowHandle();
+        const qreal scale = handle->devicePixelRatio();
+        if (scale == scale_)
+            return;
+        scale_ = scale;
+        if (!fitted_ || !Normal(handle) || handle->screen() == nullptr)
+            return;
+        const QScreen* screen = handle->screen();
+        const QPoint origin = screen->geometry().topLeft();
+        outer_ = PlaceWithin(outer_.translated(-origin),
+                             WholeOnDevice(screen->availableGeometry().translated(-origin), scale))
+                     .translated(origin);
+        Fit();
+        window_->update();
+    }
+
     static bool Normal(const QWindow* window) { return window->windowStates() == Qt::WindowNoState; }
 
     // The toolkit learns the state only once it has handled the property's change; the X
@@ -192,6 +224,8 @@ private:
     }
 
     QWidget* window_;
+    qreal scale_ = 1;
+    QMetaObject::Connection resolution_;
     QRect outer_;
     QMargins frame_;
     bool fitted_ = false;
