@@ -93,6 +93,37 @@ check "box over the main window" "yes" \
 # Its size is the one the box chose for its text, not one sway gave it.
 check "box keeps its own size" "yes" "$(read -r w h <<<"$box_client"; ((w < 600 && h < 300)) && echo yes || echo "no ($box_client)")"
 
+# The output's scale changes while the program runs, its box up: the main window is drawn
+# whole at the size sway gives it, whether it keeps the old scale (sway scales its buffer) or
+# takes the new one: its buffer's size is its scale times that size, never a part of it.
+# buffers SURFACE LINE: "scale W H" of each buffer the surface was given after the trace's
+# line LINE (its scale as last set before or after).
+buffers() {
+  awk -v surface="wl_surface@$1." -v from="$2" '
+    /create_buffer\(/ { match($0, /create_buffer\(new id (wl_buffer@[0-9]+), [0-9]+, [0-9]+, [0-9]+/); split(substr($0, RSTART, RLENGTH), f, /[(, ]+/); size[f[4]] = f[6] " " f[7] }
+    index($0, surface "set_buffer_scale(") { match($0, /set_buffer_scale\([0-9]+/); scale = substr($0, RSTART + 17, RLENGTH - 17) }
+    NR > from && index($0, surface "attach(wl_buffer@") { match($0, /wl_buffer@[0-9]+/); print scale " " size[substr($0, RSTART, RLENGTH)] }' "$work/program.log"
+}
+# whole_after LINE: the main window's last buffer since LINE against sway's size of it.
+whole_after() {
+  local scale w h client cw ch
+  read -r scale w h < <(buffers "$main_surface" "$1" | tail -1)
+  IFS='|' read -r _ _ _ _ _ _ client < <(grep '^[a-z]*|ZIZOVUZAZAR|' <<<"$(windows)")
+  read -r cw ch <<<"$client"
+  echo "buffer at scale ${scale:-none}: ${w:-?} x ${h:-?} for sway's ${cw:-?} x ${ch:-?}"
+  [ -n "$scale" ] && [ "$w" == $((scale * cw)) ] && [ "$h" == $((scale * ch)) ]
+}
+main_surface=$(grep -o -m1 'get_xdg_surface(new id xdg_surface[@#][0-9]*, wl_surface[@#][0-9]*' "$work/program.log" | grep -o '[0-9]*$')
+for scale in 2 1; do
+  # Its trace's lines so far: the program writes them through a descriptor of its own.
+  mark=$(wc -l <"$work/program.log")
+  swaymsg output HEADLESS-1 scale "$scale" >/dev/null
+  drawn=$(wait_until "the main window to be drawn whole after the output's scale became $scale" 10 whole_after "$mark")
+  echo "output scale $scale while it runs: $drawn"
+  check "output scale $scale while it runs: the main window drawn whole" "yes" "$([ -n "$drawn" ] && echo yes || echo no)"
+  [ -n "${E2E_SCREENSHOTS:-}" ] && grim "$E2E_SCREENSHOTS/sway-scale-$scale.png"
+done
+
 drive_to_the_end
 
 if [ "$failures" -ne 0 ]; then
