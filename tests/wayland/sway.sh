@@ -99,10 +99,16 @@ check "box keeps its own size" "yes" "$(read -r w h <<<"$box_client"; ((w < 600 
 # buffers SURFACE LINE: "scale W H" of each buffer the surface was given after the trace's
 # line LINE (its scale as last set before or after).
 buffers() {
-  awk -v surface="wl_surface@$1." -v from="$2" '
-    /create_buffer\(/ { match($0, /create_buffer\(new id (wl_buffer@[0-9]+), [0-9]+, [0-9]+, [0-9]+/); split(substr($0, RSTART, RLENGTH), f, /[(, ]+/); size[f[4]] = f[6] " " f[7] }
-    index($0, surface "set_buffer_scale(") { match($0, /set_buffer_scale\([0-9]+/); scale = substr($0, RSTART + 17, RLENGTH - 17) }
-    NR > from && index($0, surface "attach(wl_buffer@") { match($0, /wl_buffer@[0-9]+/); print scale " " size[substr($0, RSTART, RLENGTH)] }' "$work/program.log"
+  # The trace names objects as interface@id (or interface#id in later releases).
+  awk -v surface="wl_surface[@#]$1[.]" -v from="$2" '
+    function id(text, interface) { match(text, interface "[@#][0-9]+"); return substr(text, RSTART + length(interface) + 1, RLENGTH - length(interface) - 1) }
+    /create_buffer\(new id wl_buffer[@#][0-9]+, [0-9]+, [0-9]+, [0-9]+/ {
+      match($0, /create_buffer\(new id wl_buffer[@#][0-9]+, [0-9]+, [0-9]+, [0-9]+/)
+      split(substr($0, RSTART, RLENGTH), f, /[(, ]+/)
+      size[id($0, "wl_buffer")] = f[6] " " f[7]
+    }
+    $0 ~ surface "set_buffer_scale\\(" { match($0, /set_buffer_scale\([0-9]+/); scale = substr($0, RSTART + 17, RLENGTH - 17) }
+    NR > from && $0 ~ surface "attach\\(wl_buffer" { split($0, after, "attach"); print scale " " size[id(after[2], "wl_buffer")] }' "$work/program.log"
 }
 # whole_after LINE: the main window's last buffer since LINE against sway's size of it.
 whole_after() {
