@@ -124,7 +124,10 @@ check "box neither minimised, maximised nor resized" "" \
 read -r bx by bw bh < <(xwait outer "$box")
 check "box over the main window" "yes" \
   "$( ((bx >= 89 && by >= 200 && bx + bw <= 581 && by + bh <= 526)) && echo yes || echo "no ($bx,$by ${bw}x$bh)")"
+check "the program's windows with its box up: only those two and unmapped helpers" "" \
+  "$(/usr/bin/python3 "$here/window_tree.py" "$window" "$box")"
 check "box text" "$(box_text Zizovuzazar "'x' is not a valid integer value.")" "$(error_box Zizovuzazar)"
+check "after the box, no window left" "" "$(/usr/bin/python3 "$here/window_tree.py" "$window")"
 count "10"
 check "count after the box" "9496" "$(result)"
 xdotool mousemove --window "$window" 76 244 click 1

@@ -28,11 +28,19 @@ def windows_under(window):
         yield from windows_under(child)
 
 
+def name_of(window):
+    """The window's title as a task bar reads it: _NET_WM_NAME, else WM_NAME."""
+    net = window.get_full_property(screen.intern_atom("_NET_WM_NAME"), screen.intern_atom("UTF8_STRING"))
+    if net:
+        return bytes(net.value).decode("utf-8", "replace")
+    return window.get_wm_name()
+
+
 def describe(window, parent):
     try:
         attributes = window.get_attributes()
         geometry = window.get_geometry()
-        title = window.get_wm_name()
+        title = name_of(window)
     except error.XError:
         return None  # gone meanwhile: nothing is left of it
     shown = "viewable" if attributes.map_state == X.IsViewable else \
@@ -54,7 +62,7 @@ def main(main_window, box=None):
             unmapped = window.get_attributes().map_state == X.IsUnmapped
             # The toolkit gives each top-level window a child of its own that names the time of
             # its user's last input, where the window manager asks for one.
-            helper = unmapped and (parent.id == root.id or window.get_wm_name() == USER_TIME_WINDOW)
+            helper = unmapped and (parent.id == root.id or name_of(window) == USER_TIME_WINDOW)
         except error.XError:
             continue
         if helper:
