@@ -289,6 +289,8 @@ if command -v xsettingsd >/dev/null; then
   xsettings 96
   start "$program"
   check "96 dpi: outer geometry" "89 200 492 326" "$(settled_outer "$window" "89 200 492 326")"
+  wait_drawn "$window"
+  frame_image 89 200 492 326 "$work/started-at-96.png"
   xsettings 192
   check "96 to 192 dpi while it runs: the outer frame of a start at 192" "${at_192[*]}" \
     "$(settled_outer "$window" "${at_192[*]}")"
@@ -303,6 +305,11 @@ if command -v xsettingsd >/dev/null; then
   read -r x y w h < <(wait_until "the outer frame to be 492 x 326 again" 20 sized "$window" 492 326)
   check "192 to 96 dpi while it runs: back at its logical size, whole" "492 326 yes" \
     "$w $h $( ((x >= 0 && y >= 0 && x + w <= 1024 && y + h <= 768)) && echo yes || echo "no ($x,$y)")"
+  wait_drawn "$window"
+  frame_image "$x" "$y" "$w" "$h" "$work/changed-to-96.png"
+  differing=$(compare -metric AE -fuzz 10% "$work/started-at-96.png" "$work/changed-to-96.png" null: 2>&1)
+  check "192 to 96 dpi while it runs: drawn as a start at 96" "yes" \
+    "$( ((${differing%%.*} <= 200)) && echo yes || echo "no: $differing pixels differ")"
   end_program
   kill "$xsettings_pid"
   wait "$xsettings_pid" 2>/dev/null
