@@ -1,8 +1,18 @@
 #include "app/ApplicationTitle.h"
 
-QString ApplicationTitle(const QString& executablePath)
+#include <algorithm>
+
+QString FileNameOf(const QString& path, QStringView separators)
 {
-    QString name = executablePath.mid(executablePath.lastIndexOf(u'/') + 1);
+    qsizetype last = -1;
+    for (const QChar separator : separators)
+        last = std::max(last, path.lastIndexOf(separator));
+    return path.mid(last + 1);
+}
+
+QString TitleFromPath(const QString& path, QStringView separators)
+{
+    QString name = FileNameOf(path, separators);
     const qsizetype stop = name.indexOf(u'.');
     if (stop >= 0)
         name.truncate(stop);
@@ -10,4 +20,9 @@ QString ApplicationTitle(const QString& executablePath)
         return name;
     const qsizetype first = name.at(0).isHighSurrogate() && name.size() > 1 ? 2 : 1;
     return name.left(first) + name.mid(first).toLower();
+}
+
+QString ApplicationTitle(const QString& executablePath)
+{
+    return TitleFromPath(ToTitleCharacterSet(executablePath), FolderSeparators());
 }

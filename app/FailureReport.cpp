@@ -1,5 +1,6 @@
 #include "app/FailureReport.h"
 
+#include "app/ApplicationTitle.h"
 #include "app/ExecutablePath.h"
 #include "app/ErrorBox.h"
 #include "runtime/Exceptions.h"
@@ -68,7 +69,7 @@ void WriteOutOfMemoryReport()
 
 QString ReportedModuleName(const QString& executablePath)
 {
-    return executablePath.mid(executablePath.lastIndexOf(u'/') + 1).left(MaxModuleNameLength);
+    return FileNameOf(executablePath).left(MaxModuleNameLength);
 }
 
 QString FailureReportText(const Exception& error, const QString& executablePath)

@@ -1,41 +1,18 @@
 #pragma once
 
 #include <QLocale>
-#include <QString>
-#include <QStringList>
 
 class QObject;
 
 // The decimal separator of `locale` when it is a single character, else ".".
 char16_t DecimalSeparatorOf(const QLocale& locale);
 
-// The locale that decides numbers among assignments such as "LANG=it_IT.UTF-8": LC_NUMERIC
-// when it is given, else LANG; empty when neither is.
-QString NumericLocaleName(const QStringList& assignments);
-
-// The assignments of a locale file (/etc/default/locale, /etc/locale.conf): one NAME=value a
-// line, the value plain or quoted; blank lines, comments and anything else are passed over.
-// Nothing for a file that cannot be read.
-QStringList ReadLocaleFile(const QString& path);
-
-// The files that name the machine's locale, in the order they are read.
-QStringList MachineLocaleFiles();
-
-// Where the machine's locale is looked for, in this order: the answer of the system's locale
-// service (its Locale property; nothing when it was not asked or gave none), then each file, then
-// the process environment (LC_ALL, LC_NUMERIC, LANG).
-struct LocaleSources {
-    QStringList serviceAnswer;
-    QStringList files = MachineLocaleFiles();
-};
-
-// The name of the machine's locale for numbers, from the first source that names one.
-QString MachineLocaleName(const LocaleSources& sources = {});
-
-// Fills DecimalSeparator from the machine's locale.
-void ReadFormatSettings(const LocaleSources& sources = {});
+// Fills DecimalSeparator from the machine's locale: on Linux the locale that its files (or else
+// the environment) name, on Windows the system default locale.
+void ReadFormatSettings();
 
 // From now on, for as long as `owner` lives, the decimal separator follows the machine's locale
-// as the system announces its changes; the system is asked at once, never waited for. Where it
-// announces nothing, this does nothing, and says nothing.
+// as the system announces its changes: on Linux the locale service on the system bus, asked at
+// once and never waited for (where it announces nothing, this does nothing, and says nothing);
+// on Windows the settings-change message that every top-level window receives.
 void FollowMachineLocaleChanges(QObject* owner);

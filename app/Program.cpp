@@ -57,6 +57,7 @@ int RunProgram(int argc, char** argv, const StartupProbe& probe)
         {
             // The session may also end by taking the display away, in the middle of the loop.
             const DisplayLossWatch displayLoss(shutDown);
+            const EndOfSessionShutdown endOfSession(shutDown);
             Application->Run();
         }
         shutDown();

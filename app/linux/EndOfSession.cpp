@@ -47,3 +47,8 @@ void SetLoopTakesEndOfSession(bool takes)
 {
     loopTakesIt.store(takes);
 }
+
+// The loop's end after the signal leads to the shutdown; nothing to keep.
+EndOfSessionShutdown::EndOfSessionShutdown(std::function<void()>) {}
+
+EndOfSessionShutdown::~EndOfSessionShutdown() = default;
