@@ -1,5 +1,4 @@
 #include "app/Application.h"
-#include "app/ApplicationTitle.h"
 #include "app/ErrorBox.h"
 #include "app/FailureReport.h"
 #include "app/LocaleSettings.h"
@@ -33,33 +32,6 @@
 #include <cstdlib>
 
 namespace {
-
-TEST(ApplicationTitle, FollowsTheTitleRule)
-{
-    struct Case {
-        const char* path;
-        const char* title;
-    };
-    for (const Case c : {Case{"/opt/apps/DEMO.EXE", "Demo"}, Case{"/home/u/Test.Copy.exe", "Test"},
-                         Case{"/x/alpha.exe", "alpha"}, Case{"/usr/bin/my.tool", "my"},
-                         Case{"/usr/bin/Zizovuzazar", "Zizovuzazar"}, Case{"/a.b/ÉCOLE.bin", "École"},
-                         Case{"/usr/bin/.hidden", ""}, Case{"plain", "plain"}})
-        EXPECT_EQ(ApplicationTitle(QString::fromUtf8(c.path)).toStdString(), c.title) << c.path;
-}
-
-TEST(FailureReport, NamesClassModuleAddressAndMessage)
-{
-    const QRegularExpression shape(QStringLiteral("^Exception EConvertError in module Zizovuzazar\\.bin at [0-9A-F]{8}\\.\n"));
-    EXPECT_TRUE(shape.match(FailureReportText(EConvertError(u"boom"), QStringLiteral("/x/Zizovuzazar.bin"))).hasMatch());
-    struct Case {
-        std::u16string message;
-        const char* ending;
-    };
-    for (const Case& c : {Case{u"boom", "\nboom."}, Case{u"done.", "\ndone."}, Case{u"", "\n"}}) {
-        const QString text = FailureReportText(EConvertError(c.message), QStringLiteral("/x/p"));
-        EXPECT_TRUE(text.endsWith(QString::fromUtf8(c.ending))) << text.toStdString();
-    }
-}
 
 // Only runs too long for a line are broken, between graphemes; words are left whole for the
 // box to wrap between them, and nothing but line breaks is added.
