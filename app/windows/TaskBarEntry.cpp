@@ -12,6 +12,7 @@
 #include <QWindow>
 
 #include <windows.h>
+#include <commctrl.h>
 
 namespace {
 
@@ -50,18 +51,38 @@ public:
         QCoreApplication::instance()->installNativeEventFilter(this);
     }
 
+
+    ~ApplicationWindow() override
+    {
+        if (mainWindow_ != nullptr)
+            RemoveWindowSubclass(reinterpret_cast<HWND>(mainWindow_->winId()), OnMainWindowMessage, 0);
+    }
+
     HWND Handle() const { return reinterpret_cast<HWND>(winId()); }
 
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override
+    // The toolkit hands the window's system commands to no filter of the application's, so
+    // the main window's own procedure takes its minimise first.
+    void TakeMinimiseOf(QWidget& mainWindow)
+    {
+        SetWindowSubclass(reinterpret_cast<HWND>(mainWindow.winId()), OnMainWindowMessage, 0,
+                          reinterpret_cast<DWORD_PTR>(Handle()));
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
     {
         if (type != "windows_generic_MSG" || mainWindow_ == nullptr)
             return false;
         const MSG* msg = static_cast<const MSG*>(message);
-        if (msg->message == WM_SYSCOMMAND && (msg->wParam & 0xFFF0) == SC_MINIMIZE &&
-            msg->hwnd == reinterpret_cast<HWND>(mainWindow_->winId())) {
-            ShowWindow(Handle(), SW_MINIMIZE);
-            *result = 0;
-            return true;
+        if (msg->message == WM_SIZE && msg->hwnd == Handle()) {
+            // The windows it owns go and come with it, as the system has them do; said here
+            // as well, for a system that leaves that to the window manager (Wine).
+            if (msg->wParam == SIZE_MINIMIZED) {
+                ShowOwnedPopups(Handle(), FALSE);
+                ownedHidden_ = true;
+            } else if (msg->wParam == SIZE_RESTORED && ownedHidden_) {
+                ShowOwnedPopups(Handle(), TRUE);
+                ownedHidden_ = false;
+            }
         }
         if (msg->message == WM_ACTIVATE && msg->hwnd == Handle() && LOWORD(msg->wParam) != WA_INACTIVE &&
             HIWORD(msg->wParam) == 0) {
@@ -87,7 +108,18 @@ protected:
     }
 
 private:
+    static LRESULT CALLBACK OnMainWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                                DWORD_PTR application)
+    {
+        if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_MINIMIZE) {
+            ShowWindow(reinterpret_cast<HWND>(application), SW_MINIMIZE);
+            return 0;
+        }
+        return DefSubclassProc(window, message, wParam, lParam);
+    }
+
     QPointer<QWidget> mainWindow_;
+    bool ownedHidden_ = false;
 };
 
 QPointer<ApplicationWindow> applicationWindow;
@@ -102,6 +134,7 @@ void ShowTitleInTaskBar(QWidget& window, const QString& title)
     applicationWindow = new ApplicationWindow(window, title);
     // The toolkit makes the main window's owner its transient parent, now and whenever it shows.
     window.windowHandle()->setTransientParent(applicationWindow);
+    applicationWindow->TakeMinimiseOf(window);
     // The application window goes with the main window, right after it.
     QObject::connect(&window, &QObject::destroyed, [] { delete applicationWindow; });
 }

@@ -2,6 +2,7 @@
 #include "app/ApplicationTitle.h"
 #include "app/EndOfSession.h"
 #include "app/ExecutablePath.h"
+#include "app/FailureReport.h"
 #include "app/LocaleSettings.h"
 #include "app/Program.h"
 #include "app/StartupMemory.h"
@@ -68,6 +69,23 @@ bool WaitFor(const std::function<bool()>& condition)
     while (!condition() && waited.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
     return condition();
+}
+
+// Windows paths: the last backslash or slash ends the folders, in the title and in the report.
+TEST(ApplicationTitle, CutsAWindowsPathAtItsLastFolderSeparator)
+{
+    struct Case {
+        const char* path;
+        const char* title;
+        const char* module;
+    };
+    for (const Case& c : {Case{"C:\\APPS\\DEMO.EXE", "Demo", "DEMO.EXE"},
+                          Case{"D:\\Work\\Test.Copy.exe", "Test", "Test.Copy.exe"},
+                          Case{"my.tool.exe", "my", "my.tool.exe"},
+                          Case{"C:/x\\y/alpha.exe", "alpha", "alpha.exe"}}) {
+        EXPECT_EQ(ApplicationTitle(QString::fromUtf8(c.path)).toStdString(), c.title) << c.path;
+        EXPECT_EQ(ReportedModuleName(QString::fromUtf8(c.path)).toStdString(), c.module) << c.path;
+    }
 }
 
 TEST(LocaleSettings, TakeTheAnswersFirstCharacterElseAFullStop)
@@ -215,6 +233,8 @@ TEST(StartupFaultsDeathTest, ReportAFaultAndAnAbortDuringStartUp)
                           Case{"Exception EAbort in module frame_tests.exe at ", [] { std::abort(); }}}) {
         EXPECT_EXIT(
             {
+                // Should the report fail, the system's own crash report would wait for a user.
+                SetErrorMode(SEM_NOGPFAULTERRORBOX | SEM_FAILCRITICALERRORS);
                 RunProgramWith([&](StartupStep step) {
                     if (step == StartupStep::Platform)
                         c.fail();
