@@ -7,7 +7,9 @@
 // then hang, crash or abort. So before it starts, the program makes sure that its memory
 // limits leave the room that start-up needs, and else ends at once with "Out of memory".
 
-// Bytes of the process's address space and of its data segment (as the limits count them).
+// Bytes of the process's address space and of its data segment (as the limits count them). On
+// Windows, where only a job limits memory, the memory committed stands as data and the address
+// space is never limited.
 struct MemoryUse {
     std::uint64_t addressSpace = 0;
     std::uint64_t data = 0;
@@ -23,7 +25,8 @@ struct MemoryLimits {
 // manager and without one: the lowest limits at which the window shows lie 27 MiB of address
 // space and 18 MiB of data above the use when this is checked; with the GTK platform theme,
 // the heaviest start-up seen, 46 and 21 MiB; 270 fonts more add 2 MiB of address space. The
-// figures hold the heaviest of these with 18 and 11 MiB to spare.
+// figures hold the heaviest of these with 18 and 11 MiB to spare. Windows takes the same
+// figures for what start-up commits.
 inline constexpr MemoryUse StartupNeed{64ull << 20, 32ull << 20};
 
 // Whether the limits leave at least `need` beyond what is already in use.

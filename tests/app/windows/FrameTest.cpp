@@ -171,8 +171,10 @@ TEST(EndOfSessionDeathTest, EndsAtOnceBeforeTheLoop)
     EXPECT_EXIT(
         {
             RunProgramWith([](StartupStep step) {
-                if (step == StartupStep::Run)
+                if (step == StartupStep::Run) {
                     SendMessageW(Handle(Form1), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+                    QTimer::singleShot(5000, [] { QCoreApplication::exit(0); });  // bounded
+                }
                 if (step == StartupStep::Shutdown)
                     std::fprintf(stderr, "shut down\n");
             });
