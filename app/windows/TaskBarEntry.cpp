@@ -51,7 +51,6 @@ public:
         QCoreApplication::instance()->installNativeEventFilter(this);
     }
 
-
     ~ApplicationWindow() override
     {
         if (mainWindow_ != nullptr)
@@ -142,10 +141,12 @@ void ShowTitleInTaskBar(QWidget& window, const QString& title)
 void KeepOutOfTaskBar(QWidget& window)
 {
     // A window owned by another has no entry of its own; one without an owner is given the
-    // application window, where there is one, as its owner.
+    // application window, where there is one, as its owner. Only such a window gets its native
+    // window here: an owned one's, made early, would leave native windows in its owner.
+    if (window.parentWidget() != nullptr || applicationWindow == nullptr)
+        return;
     window.winId();
     QWindow* handle = window.windowHandle();
-    if (handle != nullptr && handle->transientParent() == nullptr && window.parentWidget() == nullptr &&
-        applicationWindow != nullptr)
+    if (handle != nullptr && handle->transientParent() == nullptr)
         handle->setTransientParent(applicationWindow);
 }
