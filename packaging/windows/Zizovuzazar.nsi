@@ -1,0 +1,96 @@
+; The installer for 64-bit Windows: the program folder into Program Files for every user of the
+; machine, a Start-menu shortcut, the uninstaller and the entry of "Apps and features".
+; /S installs silently, and the uninstaller's /S removes it all silently.
+; scripts/build-windows compiles it with:
+;   VERSION  the program's version, e.g. 1.0.0
+;   OUTFILE  the installer to write
+;   ICON     the program's icon (.ico)
+;   FILES    an include of the folder's File commands, SetOutPath before each subfolder's
+;   UNFILES  an include that deletes those same files and subfolders again
+;   SIZE_KB  the installed folder's size, in KiB
+; A 64-bit installer, for the program is one: Windows without 64-bit support cannot start it.
+Target amd64-unicode
+ManifestDPIAware true
+SetCompressor /SOLID lzma
+RequestExecutionLevel admin
+
+!include MUI2.nsh
+!include LogicLib.nsh
+
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Zizovuzazar"
+!define PUBLISHER "Zizovuzazar developers"
+
+Name "Zizovuzazar"
+OutFile "${OUTFILE}"
+InstallDir "$PROGRAMFILES64\Zizovuzazar"
+BrandingText "Zizovuzazar ${VERSION}"
+ShowInstDetails nevershow
+ShowUninstDetails nevershow
+
+VIProductVersion "${VERSION}.0"
+VIAddVersionKey /LANG=1040 "ProductName" "Zizovuzazar"
+VIAddVersionKey /LANG=1040 "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=1040 "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=1040 "FileDescription" "Installazione di Zizovuzazar"
+VIAddVersionKey /LANG=1040 "CompanyName" "${PUBLISHER}"
+VIAddVersionKey /LANG=1040 "LegalCopyright" "© 2026 ${PUBLISHER}"
+
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
+!define MUI_ABORTWARNING
+!define MUI_FINISHPAGE_RUN "$INSTDIR\Zizovuzazar.exe"
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_PAGE_FINISH
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "Italian"
+
+Function .onInit
+  ; The program's key and the shortcut belong to the machine, in the registry's 64-bit view,
+  ; not to the user who installs.
+  SetRegView 64
+  SetShellVarContext all
+FunctionEnd
+
+Section
+  ; An earlier install goes first, with its own uninstaller, so that none of its files that
+  ; this version no longer has stays behind.
+  ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+  ${If} $0 != ""
+  ${AndIf} ${FileExists} "$0\Uninstall.exe"
+    ExecWait '"$0\Uninstall.exe" /S _?=$0'
+    Delete "$0\Uninstall.exe"
+    RMDir "$0"
+  ${EndIf}
+
+  !include "${FILES}"
+  SetOutPath "$INSTDIR"
+  WriteUninstaller "$INSTDIR\Uninstall.exe"
+  CreateShortCut "$SMPROGRAMS\Zizovuzazar.lnk" "$INSTDIR\Zizovuzazar.exe"
+
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "Zizovuzazar"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\Zizovuzazar.exe,0"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\Uninstall.exe"'
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\Uninstall.exe" /S'
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" ${SIZE_KB}
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+SectionEnd
+
+Function un.onInit
+  SetRegView 64
+  SetShellVarContext all
+FunctionEnd
+
+Section Uninstall
+  ; Only what the installer put there: a file the user left in the folder keeps it, and it.
+  !include "${UNFILES}"
+  Delete "$INSTDIR\Uninstall.exe"
+  RMDir "$INSTDIR"
+  Delete "$SMPROGRAMS\Zizovuzazar.lnk"
+  DeleteRegKey HKLM "${UNINSTALL_KEY}"
+SectionEnd
