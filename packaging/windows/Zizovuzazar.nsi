@@ -5,6 +5,7 @@
 ;   VERSION  the program's version, e.g. 1.0.0
 ;   OUTFILE  the installer to write
 ;   ICON     the program's icon (.ico)
+;   FINISH_BITMAP  the finish page's picture, 164 x 314 pixels
 ;   FILES    an include of the folder's File commands, SetOutPath before each subfolder's
 ;   UNFILES  an include that deletes those same files and subfolders again
 ;   SIZE_KB  the installed folder's size, in KiB
@@ -38,6 +39,7 @@ VIAddVersionKey /LANG=1040 "LegalCopyright" "© 2026 ${PUBLISHER}"
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${FINISH_BITMAP}"
 !define MUI_FINISHPAGE_RUN "$INSTDIR\Zizovuzazar.exe"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
