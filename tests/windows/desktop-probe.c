@@ -1,0 +1,143 @@
+/* The end-to-end test's view of the Windows desktop, through the Win32 API, for what the X
+ * server cannot tell: which windows get a task-bar button, and the locale's settings.
+ *
+ *   desktop-probe.exe taskbar
+ *       one line for each window that gets a task-bar button: its handle, the process's
+ *       executable file name and the window's text, tab-separated
+ *   desktop-probe.exe separator TITLE VALUE
+ *       sets the user's decimal separator to VALUE, in the registry and in the process of the
+ *       window titled TITLE, as the control panel's change does on Windows (Wine keeps each
+ *       process's copy of the locale's settings, so the program sees a change only this way)
+ *   desktop-probe.exe broadcast
+ *       announces a change of the locale's settings to every top-level window ("intl")
+ *
+ * Exit status 0 on success; 1 with one line on standard error otherwise. */
+#include <windows.h>
+#include <psapi.h>
+#include <stdio.h>
+#include <wchar.h>
+
+static int failed(const char *what)
+{
+    fprintf(stderr, "desktop-probe: %s failed (error %lu)\n", what, GetLastError());
+    return 1;
+}
+
+/* A window gets a button when it is visible and either asks for one (WS_EX_APPWINDOW) or is
+ * an unowned window that is no tool window. */
+static BOOL CALLBACK list_button(HWND window, LPARAM unused)
+{
+    (void)unused;
+    LONG_PTR extended = GetWindowLongPtrW(window, GWL_EXSTYLE);
+    if (!IsWindowVisible(window))
+        return TRUE;
+    if (!(extended & WS_EX_APPWINDOW)
+        && (GetWindow(window, GW_OWNER) != NULL || (extended & WS_EX_TOOLWINDOW)))
+        return TRUE;
+    wchar_t text[256] = L"";
+    GetWindowTextW(window, text, 256);
+    DWORD process_id = 0;
+    GetWindowThreadProcessId(window, &process_id);
+    wchar_t image[MAX_PATH] = L"?";
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process_id);
+    if (process) {
+        DWORD size = MAX_PATH;
+        if (QueryFullProcessImageNameW(process, 0, image, &size)) {
+            wchar_t *name = wcsrchr(image, L'\\');
+            if (name)
+                memmove(image, name + 1, (wcslen(name + 1) + 1) * sizeof(wchar_t));
+        }
+        CloseHandle(process);
+    }
+    char line[1024];
+    int length = WideCharToMultiByte(CP_UTF8, 0, image, -1, line, 400, NULL, NULL);
+    if (length > 0) {
+        line[length - 1] = '\t';
+        WideCharToMultiByte(CP_UTF8, 0, text, -1, line + length, (int)sizeof line - length, NULL, NULL);
+    }
+    printf("%p\t%s\n", (void *)window, line);
+    return TRUE;
+}
+
+/* The address in PROCESS of the module NAME, which this process has loaded too. */
+static HMODULE remote_module(HANDLE process, const wchar_t *name)
+{
+    HMODULE modules[512];
+    DWORD bytes = 0;
+    if (!EnumProcessModules(process, modules, sizeof modules, &bytes))
+        return NULL;
+    for (DWORD i = 0; i < bytes / sizeof(HMODULE); i++) {
+        wchar_t base[MAX_PATH];
+        if (GetModuleBaseNameW(process, modules[i], base, MAX_PATH) && !_wcsicmp(base, name))
+            return modules[i];
+    }
+    return NULL;
+}
+
+/* Loads the library beside this program (locale-refresh.dll) into the window's process: on
+ * loading it takes the registry's separator into that process's settings, then unloads. */
+static int refresh_in(const wchar_t *title)
+{
+    HWND window = FindWindowW(NULL, title);
+    if (!window)
+        return failed("finding the program's window");
+    DWORD process_id = 0;
+    GetWindowThreadProcessId(window, &process_id);
+    HANDLE process = OpenProcess(PROCESS_ALL_ACCESS, FALSE, process_id);
+    if (!process)
+        return failed("opening the program's process");
+    wchar_t library[MAX_PATH];
+    DWORD length = GetModuleFileNameW(NULL, library, MAX_PATH);
+    wchar_t *slash = wcsrchr(library, L'\\');
+    if (!length || !slash || (size_t)(slash - library) + 20 >= MAX_PATH)
+        return failed("finding the library's path");
+    wcscpy(slash + 1, L"locale-refresh.dll");
+    HMODULE own = GetModuleHandleW(L"kernel32.dll");
+    HMODULE theirs = remote_module(process, L"kernel32.dll");
+    if (!own || !theirs)
+        return failed("finding kernel32 in the program's process");
+    char *start = (char *)theirs + ((char *)GetProcAddress(own, "LoadLibraryW") - (char *)own);
+    SIZE_T size = (wcslen(library) + 1) * sizeof(wchar_t);
+    void *remote = VirtualAllocEx(process, NULL, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    if (!remote || !WriteProcessMemory(process, remote, library, size, NULL))
+        return failed("writing the library's path into the program's process");
+    HANDLE thread = CreateRemoteThread(process, NULL, 0, (LPTHREAD_START_ROUTINE)(void *)start, remote, 0, NULL);
+    if (!thread)
+        return failed("starting a thread in the program's process");
+    if (WaitForSingleObject(thread, 10000) != WAIT_OBJECT_0)
+        return failed("waiting 10 s for the library to load in the program's process");
+    DWORD code = 1;
+    GetExitCodeThread(thread, &code);
+    CloseHandle(thread);
+    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    CloseHandle(process);
+    /* The library refuses to stay loaded once it has done its work: LoadLibraryW gives 0. */
+    if (code != 0) {
+        fprintf(stderr, "desktop-probe: the library stayed loaded in the program's process\n");
+        return 1;
+    }
+    return 0;
+}
+
+int wmain(int argc, wchar_t **argv)
+{
+    if (argc == 2 && !wcscmp(argv[1], L"taskbar")) {
+        if (!EnumWindows(list_button, 0))
+            return failed("EnumWindows");
+        return 0;
+    }
+    if (argc == 4 && !wcscmp(argv[1], L"separator")) {
+        if (!SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, argv[3]))
+            return failed("SetLocaleInfoW");
+        return refresh_in(argv[2]);
+    }
+    if (argc == 2 && !wcscmp(argv[1], L"broadcast")) {
+        DWORD_PTR answer = 0;
+        if (!SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0, (LPARAM)L"intl", SMTO_ABORTIFHUNG,
+                                 2000, &answer))
+            return failed("SendMessageTimeoutW");
+        return 0;
+    }
+    fprintf(stderr, "usage: desktop-probe.exe taskbar | separator TITLE VALUE | broadcast\n");
+    return 2;
+}
