@@ -55,7 +55,7 @@ key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Zizovuzazar'
 # The entry's values, or nothing where there is no entry (reg then says so, on standard output).
 uninstall_entry() {
   local values
-  values=$(env LC_ALL="$wine_locale" wine reg query "$key" 2>/dev/null) && printf '%s\n' "${values//$'\r'/}"
+  values=$(timeout 30 env LC_ALL="$wine_locale" wine reg query "$key" 2>/dev/null) && printf '%s\n' "${values//$'\r'/}"
 }
 entry=$(uninstall_entry)
 value() { sed -n "s/^ *$1 \+REG_[A-Z_]\+ \+//p" <<<"$entry"; }
