@@ -182,8 +182,10 @@ for row in "${rows[@]}"; do
   count 1839
   check "count after the separator $separator is announced" "6${row#*=}56220314366553E2620" "$(result)"
 done
-click 76 244
-finish "exit code after Esci under the Italian locale"
+# Closing the window ends it too: Alt+F4 to the window manager, which asks the window to close.
+focus "$window"
+xdotool key alt+F4
+finish "exit code after Alt+F4"
 
 # The silent uninstall leaves nothing: the folder, the shortcut and the entry are gone. The
 # uninstaller runs from a copy of itself, so the uninstall ends after the command returns.
