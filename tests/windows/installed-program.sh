@@ -194,9 +194,9 @@ quiet=${quiet% /S}
 quiet=${quiet//\"/}
 timeout 60 env LC_ALL="$wine_locale" wine "$quiet" /S >"$work/uninstall.log" 2>&1
 check "exit code of the silent uninstall" "0" "$?"
-folder_gone() { [ ! -e "$folder" ] || { find "$folder" | head -3 | tr '\n' ' '; return 1; }; }
+folder_gone() { [ ! -e "$folder" ] || { find "$folder" 2>/dev/null | head -3 | tr '\n' ' '; return 1; }; }
 wait_until "the install folder $folder to go" 60 folder_gone >/dev/null
-check "install folder after the uninstall" "gone" "$([ -e "$folder" ] && echo "there: $(find "$folder" -type f | head -3 | tr '\n' ' ')" || echo gone)"
+check "install folder after the uninstall" "gone" "$([ -e "$folder" ] && echo "there: $(find "$folder" -type f 2>/dev/null | head -3 | tr '\n' ' ')" || echo gone)"
 check "shortcut after the uninstall" "" "$(shortcuts)"
 entry_gone() { [ -z "$(uninstall_entry)" ] || { echo "the entry is still there"; return 1; }; }
 wait_until "the uninstall entry to go" 30 entry_gone >/dev/null
