@@ -4,6 +4,7 @@
 #include "app/linux/LocaleChangeListener.h"
 #include "runtime/FormatSettings.h"
 #include "support/CaseName.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -150,16 +151,6 @@ INSTANTIATE_TEST_SUITE_P(Table, LocaleFileLines, testing::Values(
     LineCase{"characters beyond ASCII in the value", "LANG=\xc3\xa8\xc2\xa0\n", {QStringLiteral(u"LANG=\u00e8\u00a0")}},
     LineCase{"a line end of the other systems", "LANG=it\r\nLC_ALL=de\r\n", {"LANG=it", "LC_ALL=de"}}),
     [](const testing::TestParamInfo<LineCase>& row) { return CaseName(row.param.why); });
-
-// Runs the event loop until `condition` holds, for at most 5 s; whether it holds.
-bool WaitFor(const std::function<bool()>& condition)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!condition() && waited.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    return condition();
-}
 
 std::string Shown(char16_t separator)
 {

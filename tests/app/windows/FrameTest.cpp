@@ -10,6 +10,7 @@
 #include "runtime/Exceptions.h"
 #include "runtime/FormatSettings.h"
 #include "runtime/ModuleOffset.h"
+#include "support/WaitFor.h"
 #include "ui/Cel_Farh.h"
 #include "ui/OuterGeometry.h"
 
@@ -59,16 +60,6 @@ int RunProgramWith(const StartupProbe& probe)
 HWND Handle(const QWidget* widget)
 {
     return reinterpret_cast<HWND>(widget->winId());
-}
-
-// Runs the event loop until `condition` holds, for at most 5 s; whether it holds.
-bool WaitFor(const std::function<bool()>& condition)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!condition() && waited.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    return condition();
 }
 
 // Windows paths: the last backslash or slash ends the folders, in the title and in the report.
