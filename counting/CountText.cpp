@@ -3,9 +3,8 @@
 #include "counting/PowersOfFive.h"
 #include "runtime/FormatSettings.h"
 
-#include <boost/multiprecision/cpp_int.hpp>
-
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -103,23 +102,68 @@ DecimalIntermediate RoundSmall(std::uint64_t significand, int fractionBits)
     return Digits(RoundedQuotient(significand / divisor, significand % divisor, divisor), digits);
 }
 
-// significand x 2^binary / 10^q, exactly, for the rare value whose approximation lies too near
-// a midpoint to decide.
-[[gnu::noinline, gnu::cold]] DecimalIntermediate RoundExactly(std::uint64_t significand, int binary, int q)
+// A whole number of up to 16448 bits, on the stack: the exact comparison below never needs more,
+// and a count never allocates.
+class LongNumber {
+public:
+    explicit LongNumber(std::uint64_t value) { limbs_[0] = value; }
+
+    void ShiftLeft(int bits)
+    {
+        const int whole = bits / 64, offset = bits % 64;
+        for (int i = Limbs - 1; i >= 0; --i) {
+            const std::uint64_t at = i - whole >= 0 ? Limb(i - whole) : 0;
+            const std::uint64_t below = i - whole - 1 >= 0 ? Limb(i - whole - 1) : 0;
+            Limb(i) = offset == 0 ? at : (at << offset) | (below >> (64 - offset));
+        }
+    }
+
+    void MultiplyBy(std::uint64_t factor)
+    {
+        std::uint64_t carry = 0;
+        for (std::uint64_t& limb : limbs_) {
+            const wide::U128 product = wide::Multiply(limb, factor);
+            limb = product.lo + carry;
+            carry = product.hi + (limb < carry ? 1 : 0);
+        }
+    }
+
+    // -1, 0 or 1 as this number is below, equal to or above `other`.
+    int Compare(const LongNumber& other) const
+    {
+        for (int i = Limbs - 1; i >= 0; --i) {
+            if (Limb(i) != other.Limb(i))
+                return Limb(i) < other.Limb(i) ? -1 : 1;
+        }
+        return 0;
+    }
+
+private:
+    static constexpr int Limbs = 257;
+    std::uint64_t& Limb(int i) { return limbs_[static_cast<std::size_t>(i)]; }
+    std::uint64_t Limb(int i) const { return limbs_[static_cast<std::size_t>(i)]; }
+    std::array<std::uint64_t, Limbs> limbs_{};
+};
+
+// significand x 2^binary / 10^q rounded exactly, for the rare value whose approximation
+// `whole` + a fraction lies too near below the midpoint to decide: the true quotient's whole
+// part is `whole`, so the value against (whole + 1/2) x 10^q decides, compared as
+// significand x 2^(binary + 1 - q) against (2 whole + 1) x 5^q.
+[[gnu::noinline, gnu::cold]] DecimalIntermediate RoundExactly(std::uint64_t significand, int binary, int q,
+                                                              std::uint64_t whole)
 {
-    using boost::multiprecision::cpp_int;
-    cpp_int value = significand;
-    value <<= binary;
-    cpp_int divisor = 10;
-    divisor = boost::multiprecision::pow(divisor, static_cast<unsigned>(q));
-    cpp_int quotient, remainder;
-    boost::multiprecision::divide_qr(value, divisor, quotient, remainder);
-    remainder <<= 1;
-    const int comparison = remainder.compare(divisor);
-    auto rounded = static_cast<std::uint64_t>(quotient);
-    if (comparison > 0 || (comparison == 0 && (rounded & 1) != 0))
-        ++rounded;
-    return Digits(rounded, q + Kept);
+    LongNumber value(significand);
+    LongNumber midpoint(2 * whole + 1);
+    value.ShiftLeft(binary + 1 - q);  // never negative: 10^(q + 17) lies below a count of 2^64 or more
+    for (int left = q; left > 0; left -= 27) {  // 5^27 is the largest power of 5 in 64 bits
+        std::uint64_t factor = 1;
+        for (int i = 0; i < std::min(left, 27); ++i)
+            factor *= 5;
+        midpoint.MultiplyBy(factor);
+    }
+    const int comparison = value.Compare(midpoint);
+    const bool up = comparison > 0 || (comparison == 0 && (whole & 1) != 0);
+    return Digits(whole + (up ? 1 : 0), q + Kept);
 }
 
 // A whole count of 2^64 or more: significand x 2^binary x 5^-q x 2^-q, with 5^-q from the
@@ -151,7 +195,7 @@ DecimalIntermediate RoundLarge(std::uint64_t significand, int binary)
         if (whole >= Past18Digits)
             continue;
         if (fraction <= Half && Half - fraction <= Margin)
-            return RoundExactly(significand, binary, q);
+            return RoundExactly(significand, binary, q, whole);
         return Digits(whole + (fraction > Half ? 1 : 0), q + Kept);
     }
 }

@@ -135,6 +135,29 @@ TEST_F(CountTextTest, RoundsExactTiesTo18DigitsToEven)
     }
 }
 
+// Counts within 2^-64 of a unit of the 18th digit above or below its midpoint, where only
+// exact arithmetic decides the rounding, over the whole range: significand x 2^binary.
+TEST_F(CountTextTest, RoundsCountsNearestAMidpointExactly)
+{
+    struct Near {
+        std::uint64_t significand;
+        int binary;
+    };
+    for (const Near& n : {Near{17963661368578996612ULL, 88},  Near{9623305059944915305ULL, 128},
+                          Near{10905730887612456976ULL, 173}, Near{11380137415311997292ULL, 328},
+                          Near{16534150886430278718ULL, 3315}, Near{17113075453790934953ULL, 3315},
+                          Near{11003182559475324813ULL, 6639}, Near{17888744561730941636ULL, 9959},
+                          Near{12957032669575514260ULL, 13281}, Near{15289712707701530737ULL, 16271},
+                          Near{11839623305010370771ULL, 16319}, Near{11817303675546805312ULL, 16320}}) {
+        const long double value = std::ldexp(static_cast<long double>(n.significand), n.binary);
+        const exact::Decimal18 reference = exact::RoundTo18(value);
+        const DecimalIntermediate decimal = RoundTo18Digits(FromLongDouble(value));
+        EXPECT_EQ(std::string(decimal.digits.begin(), decimal.digits.end()), reference.digits.str())
+            << n.significand << " x 2^" << n.binary;
+        EXPECT_EQ(decimal.exponent, reference.exponent) << n.significand << " x 2^" << n.binary;
+    }
+}
+
 // Values spread over the whole range, each checked against exact rational arithmetic:
 // random significands at every binary exponent band, powers of ten and their neighbours,
 // and whole numbers below 2^64 whose 19th digit is a tie.
