@@ -34,11 +34,12 @@ public:
     OuterGeometryKeeper(QWidget* window, QRect outer) : QObject(window), window_(window), outer_(outer)
     {
         window_->windowHandle()->installEventFilter(this);
-        frameExtents_ = X11Atom("_NET_FRAME_EXTENTS");
-        wmState_ = X11Atom("_NET_WM_STATE");
-        for (const char* name : {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
-                                 "_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_HIDDEN"})
-            ownFrameStates_.push_back(X11Atom(name));
+        const std::vector<std::uint32_t> atoms =
+            X11Atoms({"_NET_FRAME_EXTENTS", "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT",
+                      "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_HIDDEN"});
+        frameExtents_ = atoms[0];
+        wmState_ = atoms[1];
+        ownFrameStates_.assign(atoms.begin() + 2, atoms.end());
         settling_.setSingleShot(true);
         settling_.setInterval(SettlingTime);
         connect(&settling_, &QTimer::timeout, this, [this] {

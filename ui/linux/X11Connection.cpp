@@ -15,16 +15,25 @@ xcb_connection_t* X11Connection()
 
 std::uint32_t X11Atom(const char* name)
 {
+    return X11Atoms({name}).front();
+}
+
+std::vector<std::uint32_t> X11Atoms(std::initializer_list<const char*> names)
+{
+    std::vector<std::uint32_t> atoms(names.size(), XCB_ATOM_NONE);
     xcb_connection_t* x11 = X11Connection();
     if (x11 == nullptr)
-        return XCB_ATOM_NONE;
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(x11, xcb_intern_atom(x11, 0, std::uint16_t(std::strlen(name)), name), nullptr);
-    if (reply == nullptr)
-        return XCB_ATOM_NONE;
-    const xcb_atom_t atom = reply->atom;
-    std::free(reply);
-    return atom;
+        return atoms;
+    std::vector<xcb_intern_atom_cookie_t> cookies;
+    for (const char* name : names)
+        cookies.push_back(xcb_intern_atom(x11, 0, std::uint16_t(std::strlen(name)), name));
+    for (std::size_t i = 0; i < cookies.size(); ++i) {
+        if (xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(x11, cookies[i], nullptr)) {
+            atoms[i] = reply->atom;
+            std::free(reply);
+        }
+    }
+    return atoms;
 }
 
 std::vector<std::uint32_t> X11AtomList(std::uint32_t window, std::uint32_t property)
