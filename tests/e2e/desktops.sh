@@ -241,8 +241,8 @@ fi
 
 # The desktop's resolution changes while the program runs, as a settings daemon publishes it
 # (Xft/DPI, here through xsettingsd): the window takes the new scale whole, with the outer
-# frame and the image of a program started at it, and at its logical size again when the
-# resolution goes back.
+# frame and the image of a program started at it, and its logical size and place again when
+# the resolution goes back.
 # xsettings DPI: the daemon publishes DPI (dots per inch); waits until the X server holds it.
 xsettings() {
   echo "Xft/DPI $(($1 * 1024))" >"$work/xsettingsd.conf"
@@ -305,6 +305,9 @@ if command -v xsettingsd >/dev/null; then
   read -r x y w h < <(wait_until "the outer frame to be 492 x 326 again" 20 sized "$window" 492 326)
   check "192 to 96 dpi while it runs: back at its logical size, whole" "492 326 yes" \
     "$w $h $( ((x >= 0 && y >= 0 && x + w <= 1024 && y + h <= 768)) && echo yes || echo "no ($x,$y)")"
+  # It was only moved in for the larger scale: with room again, it goes back to its place.
+  check "192 to 96 dpi while it runs: back at its place" "89 200 492 326" \
+    "$(settled_outer "$window" "89 200 492 326")"
   wait_drawn "$window"
   frame_image "$x" "$y" "$w" "$h" "$work/changed-to-96.png"
   differing=$(compare -metric AE -fuzz 10% "$work/started-at-96.png" "$work/changed-to-96.png" null: 2>&1)

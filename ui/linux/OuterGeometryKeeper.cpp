@@ -31,7 +31,8 @@ constexpr std::chrono::milliseconds TransitionTime(2000);
 
 class OuterGeometryKeeper : public QObject, public QAbstractNativeEventFilter {
 public:
-    OuterGeometryKeeper(QWidget* window, QRect outer) : QObject(window), window_(window), outer_(outer)
+    OuterGeometryKeeper(QWidget* window, QRect outer)
+        : QObject(window), window_(window), outer_(outer), placed_(outer)
     {
         window_->windowHandle()->installEventFilter(this);
         const std::vector<std::uint32_t> atoms =
@@ -97,7 +98,7 @@ public:
             if (property->window != client)
                 break;
             if (property->atom == frameExtents_) {
-                before_ = {outer_, frame_};
+                before_ = {outer_, placed_, frame_};
                 transition_.start();
                 settling_.start();
             } else if (property->atom == wmState_) {
@@ -124,8 +125,10 @@ public:
 
 private:
     // The desktop's resolution may change while the program runs (on X11 through its settings
-    // daemon), and with it the scale: the window then takes the new scale whole, at the
-    // outer geometry it had in logical pixels, moved in where that would run off the screen.
+    // daemon), and with it the scale: the window then takes the new scale whole, at the outer
+    // geometry it was last given in logical pixels (by the design, the user or the window
+    // manager), moved in where that would run off the screen; a place it was only moved in to
+    // is left when the screen has room again.
     void Watch(QScreen* screen)
     {
         disconnect(resolution_);
@@ -145,7 +148,7 @@ private:
             return;
         const QScreen* screen = handle->screen();
         const QPoint origin = screen->geometry().topLeft();
-        outer_ = PlaceWithin(outer_.translated(-origin),
+        outer_ = PlaceWithin(placed_.translated(-origin),
                              WholeOnDevice(screen->availableGeometry().translated(-origin), scale))
                      .translated(origin);
         Fit();
@@ -171,6 +174,7 @@ private:
     {
         if (transition_.isValid() && !transition_.hasExpired(TransitionTime.count())) {
             outer_ = before_.outer;
+            placed_ = before_.placed;
             frame_ = before_.frame;
         }
         transition_.invalidate();
@@ -220,14 +224,15 @@ private:
             return;  // a maximised or minimised window has a frame of its own state
         if (handle->frameMargins() != frame_)
             Fit();
-        else
-            outer_ = handle->frameGeometry();
+        else if (handle->frameGeometry() != outer_)
+            outer_ = placed_ = handle->frameGeometry();
     }
 
     QWidget* window_;
     qreal scale_ = 1;
     QMetaObject::Connection resolution_;
     QRect outer_;
+    QRect placed_;  // outer_ before any moving in for a scale
     QMargins frame_;
     bool fitted_ = false;
     xcb_atom_t frameExtents_ = XCB_ATOM_NONE;
@@ -239,6 +244,7 @@ private:
     QElapsedTimer transition_;
     struct {
         QRect outer;
+        QRect placed;
         QMargins frame;
     } before_;
 };
