@@ -74,9 +74,10 @@ check "exit code after Esci" "exit code: 0" "$(grep '^exit code:' <<<"$out")"
 out=$(run_program "$work/terminated.log" sigterm)
 check "exit code after SIGTERM" "exit code: 0" "$(grep '^exit code:' <<<"$out")"
 shot=$(ls "$work"/wayland-screenshot-*.png 2>/dev/null | head -1)
-# The fields and labels of the window cover over 20,000 pixels of their aqua colour.
+# The fields and labels of the window cover over 20,000 pixels of their aqua colour, which
+# weston 14's screenshots give one step off (0, 254, 254).
 aqua=0
-[ -n "$shot" ] && aqua=$(convert "$shot" -fill black +opaque '#00FFFF' -fill white -opaque '#00FFFF' \
+[ -n "$shot" ] && aqua=$(convert "$shot" -fuzz 2% -fill black +opaque '#00FFFF' -fill white -opaque '#00FFFF' \
                            -format '%[fx:int(mean * w * h)]' info:)
 check "window drawn on the compositor's output" "yes" "$([ "$aqua" -gt 20000 ] && echo yes || echo "no ($aqua)")"
 [ -n "${WAYLAND_SCREENSHOT:-}" ] && [ -n "$shot" ] && cp "$shot" "$WAYLAND_SCREENSHOT"
