@@ -1,6 +1,7 @@
 #include "ui/OuterGeometryKeeper.h"
 
 #include "ui/OuterGeometry.h"
+#include "ui/linux/DecorationShadow.h"
 #include "ui/linux/X11Connection.h"
 
 #include <QAbstractNativeEventFilter>
@@ -182,10 +183,13 @@ private:
 
     // Fits the client to the outer geometry with the frame as it is known now, in the device
     // pixels that the frame's extents come in, so that no rounding makes it pass the outer frame.
+    // A decoration's shadow lies outside the outer frame: the compositor neither shows nor
+    // places it as part of the window.
     void Fit()
     {
         QWindow* handle = window_->windowHandle();
         frame_ = handle->frameMargins();
+        shadow_ = DecorationShadow(handle);
         fitted_ = true;
         const QPoint origin = handle->screen() != nullptr ? handle->screen()->geometry().topLeft() : QPoint();
         const QRect client = ClientOnDevice(outer_.translated(-origin), DeviceFrame(), handle->devicePixelRatio());
@@ -197,8 +201,9 @@ private:
     QMargins DeviceFrame() const
     {
         const qreal scale = window_->windowHandle()->devicePixelRatio();
-        QMargins frame(qRound(frame_.left() * scale), qRound(frame_.top() * scale), qRound(frame_.right() * scale),
-                       qRound(frame_.bottom() * scale));
+        const QMargins visible = frame_ - shadow_;
+        QMargins frame(qRound(visible.left() * scale), qRound(visible.top() * scale), qRound(visible.right() * scale),
+                       qRound(visible.bottom() * scale));
         xcb_connection_t* x11 = X11Connection();
         if (x11 == nullptr || frameExtents_ == XCB_ATOM_NONE)
             return frame;
@@ -222,10 +227,10 @@ private:
         QWindow* handle = window_->windowHandle();
         if (!fitted_ || settling_.isActive() || !handle->isVisible() || !Normal(handle))
             return;  // a maximised or minimised window has a frame of its own state
-        if (handle->frameMargins() != frame_)
+        if (handle->frameMargins() != frame_ || DecorationShadow(handle) != shadow_)
             Fit();
-        else if (handle->frameGeometry() != outer_)
-            outer_ = placed_ = handle->frameGeometry();
+        else if (const QRect outer = handle->frameGeometry().marginsRemoved(shadow_); outer != outer_)
+            outer_ = placed_ = outer;
     }
 
     QWidget* window_;
@@ -234,6 +239,7 @@ private:
     QRect outer_;
     QRect placed_;  // outer_ before any moving in for a scale
     QMargins frame_;
+    QMargins shadow_;
     bool fitted_ = false;
     xcb_atom_t frameExtents_ = XCB_ATOM_NONE;
     xcb_atom_t wmState_ = XCB_ATOM_NONE;
