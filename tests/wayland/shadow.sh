@@ -10,7 +10,9 @@ program=$1
 here=$(cd "$(dirname "$0")" && pwd)
 decoration=adwaita
 
-plugins=$(qtpaths6 --query QT_INSTALL_PLUGINS 2>/dev/null)
+# The toolkit's plugins, where its own tool says, else where Debian puts them.
+plugins=$(qtpaths6 --query QT_INSTALL_PLUGINS 2>/dev/null) ||
+  plugins=$(dirname "$(ls -d /usr/lib/*/qt6/plugins/platforms 2>/dev/null | head -1)")
 if [ ! -e "$plugins/wayland-decoration-client/lib$decoration.so" ]; then
   echo "SKIP the toolkit's Wayland client has no $decoration decoration here (it comes with Qt 6.8)"
   exit 77
