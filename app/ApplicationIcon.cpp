@@ -86,7 +86,9 @@ public:
     }
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
     {
-        return WholeIcon().pixmap(size / scale, scale, mode, state);
+        // The toolkit asks in logical pixels from 6.8 on, in device pixels before.
+        const QSize logical = QT_VERSION >= QT_VERSION_CHECK(6, 8, 0) ? size : size / scale;
+        return WholeIcon().pixmap(logical, scale, mode, state);
     }
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return Sizes(); }
     QString key() const override { return QStringLiteral("MAINICON enlarged"); }
