@@ -4,7 +4,8 @@
 # frame at its place and size, the error box a modal dialog over the main window with no
 # entry of its own in the task bar and no window left behind, a window manager replaced while
 # the program runs, scales at which the designed place would run off the screen, to the
-# last device pixel, and a resolution that changes while it runs.
+# last device pixel, a resolution that changes while it runs, and two monitors of one scale
+# and of a scale each.
 # Screenshots go to the folder $E2E_SCREENSHOTS, when it is set.
 set -uo pipefail
 program=$1
@@ -319,6 +320,74 @@ if command -v xsettingsd >/dev/null; then
   stop_window_manager
 else
   skip "a resolution that changes while the program runs, which needs xsettingsd"
+fi
+
+# Two monitors side by side on one X screen. One resolution for the whole desktop (Xft/DPI)
+# gives every monitor its scale: the window is as large on each. A scale of its own for each
+# monitor (QT_SCREEN_SCALE_FACTORS, at 96 dpi) gives the window each one's: dragged onto the
+# other, it takes that monitor's scale whole at the place it was dragged to, moved in where it
+# would run off, as a program started at that scale.
+# drag WINDOW DX DY: drags WINDOW by its title bar with the pointer, DX and DY pixels.
+drag() {
+  local x y step
+  read -r x y _ < <(xwait outer "$1")
+  xdotool mousemove $((x + 100)) $((y + 10)) mousedown 1
+  for step in 1 2 3 4 5 6 7 8 9 10; do
+    xdotool mousemove $((x + 100 + $2 * step / 10)) $((y + 10 + $3 * step / 10))
+  done
+  xdotool mouseup 1
+}
+# on_monitor X Y W H LEFT: "yes" where the frame lies whole on the monitor of 1024 x 768 at LEFT,0.
+on_monitor() { (($1 >= $5 && $2 >= 0 && $1 + $3 <= $5 + 1024 && $2 + $4 <= 768)) && echo yes || echo "no ($1,$2 $3x$4)"; }
+if command -v xsettingsd >/dev/null; then
+  outer_display=$DISPLAY
+  if XVFB_SIZE=2048x768 launch_xvfb; then
+    export DISPLAY=$xvfb_display
+    check "two monitors: split" "LEFT 0,0 1024x768 RIGHT 1024,0 1024x768" \
+      "$(/usr/bin/python3 "$(dirname "$0")/monitors.py" LEFT RIGHT)"
+    manage_with openbox
+    xsettings_pid=""
+    xsettings 192
+    start "$program"
+    read -r -a started < <(xwait outer "$window")
+    echo "two monitors at 192 dpi: started at ${started[*]}"
+    check "two monitors at 192 dpi: started whole on the left one" "yes" "$(on_monitor "${started[@]}" 0)"
+    drag "$window" 1024 0
+    read -r -a dragged < <(xwait outer "$window")
+    echo "two monitors at 192 dpi: dragged onto the right one, at ${dragged[*]}"
+    check "two monitors at 192 dpi: dragged onto the right one, the same size there" \
+      "${started[2]} ${started[3]} yes" "${dragged[2]} ${dragged[3]} $(on_monitor "${dragged[@]}" 1024)"
+    end_program
+    kill "$xsettings_pid"
+    wait "$xsettings_pid" 2>/dev/null
+    xsettings_pid=""
+    QT_SCREEN_SCALE_FACTORS="LEFT=1;RIGHT=2" start "$program"
+    check "a scale for each monitor: started on the left one at 1" "89 200 492 326" \
+      "$(settled_outer "$window" "89 200 492 326")"
+    drag "$window" 1000 -100
+    read -r x y w h < <(xwait outer "$window")
+    echo "a scale for each monitor: dragged onto the right one (2), at $x $y $w $h"
+    shot two-monitors-dragged-right
+    # As large as a start at 192 dpi; at the height dragged to, and in from the right edge
+    # just far enough (within the scale's rounding).
+    check "a scale for each monitor: dragged onto the right one, at its scale of 2" "${started[2]} ${started[3]}" "$w $h"
+    check "a scale for each monitor: dragged onto the right one, whole there where it was dragged" "yes 100 yes" \
+      "$(on_monitor "$x" "$y" "$w" "$h" 1024) $y $( ((x + w >= 2046)) && echo yes || echo "no ($x)")"
+    drag "$window" $((200 - x)) 100
+    check "a scale for each monitor: dragged back onto the left one, at its scale of 1" "200 200 492 326" \
+      "$(settled_outer "$window" "200 200 492 326")"
+    count "5"
+    check "a scale for each monitor: a count after the drags" "26" "$(result)"
+    end_program
+    stop_window_manager
+    kill "$xvfb_pid"
+    wait "$xvfb_pid" 2>/dev/null
+  else
+    fail "an X server of 2048x768"
+  fi
+  export DISPLAY=$outer_display
+else
+  skip "two monitors at one resolution and at a scale of each one's own, which need xsettingsd"
 fi
 
 # The closing tally names what was skipped, and why.

@@ -51,6 +51,7 @@ public:
         if (frameExtents_ != XCB_ATOM_NONE)
             QCoreApplication::instance()->installNativeEventFilter(this);
         scale_ = window_->windowHandle()->devicePixelRatio();
+        followed_ = window_->windowHandle()->screen();
         connect(window_->windowHandle(), &QWindow::screenChanged, this, &OuterGeometryKeeper::Watch);
         Watch(window_->windowHandle()->screen());
     }
@@ -222,19 +223,33 @@ private:
 
     // A changed frame is fitted to the outer geometry kept so far; a move or resize with the
     // same frame is the user's or the window manager's, and its outer geometry is kept.
+    // Moved onto a screen of another scale (a scale for each screen, QT_SCREEN_SCALE_FACTORS),
+    // the frame's extents change in logical pixels: the window takes the new scale whole at the
+    // place it was moved to, which the toolkit has only now in the new screen's logical pixels.
     void Follow()
     {
         QWindow* handle = window_->windowHandle();
         if (!fitted_ || settling_.isActive() || !handle->isVisible() || !Normal(handle))
             return;  // a maximised or minimised window has a frame of its own state
-        if (handle->frameMargins() != frame_ || DecorationShadow(handle) != shadow_)
+        const QScreen* screen = handle->screen();
+        const bool moved = screen != followed_ && handle->devicePixelRatio() != scale_;
+        followed_ = screen;
+        const QRect outer = handle->frameGeometry().marginsRemoved(shadow_);
+        if (handle->frameMargins() == frame_ && DecorationShadow(handle) == shadow_) {
+            if (outer != outer_)
+                outer_ = placed_ = outer;
+        } else if (moved) {
+            placed_.moveTopLeft(outer.topLeft());
+            outer_ = placed_;
+            Rescale();
+        } else {
             Fit();
-        else if (const QRect outer = handle->frameGeometry().marginsRemoved(shadow_); outer != outer_)
-            outer_ = placed_ = outer;
+        }
     }
 
     QWidget* window_;
     qreal scale_ = 1;
+    const QScreen* followed_ = nullptr;  // the screen at the last move or resize followed
     QMetaObject::Connection resolution_;
     QRect outer_;
     QRect placed_;  // outer_ before any moving in for a scale
