@@ -55,6 +55,19 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 export DISPLAY
+# The outputs, "NAME scale X,Y WxH" in logical pixels each; the second one is made where the
+# headless backend made one alone.
+outputs() {
+  swaymsg -t get_outputs | /usr/bin/python3 -c '
+import json, sys
+for o in json.load(sys.stdin):
+    r = o["rect"]
+    print("%s %g %d,%d %dx%d" % (o["name"], o["scale"], r["x"], r["y"], r["width"], r["height"]))'
+}
+outputs | grep -q '^HEADLESS-2 ' || swaymsg create_output >/dev/null
+side_by_side() { local now; now=$(outputs | tr '\n' ' '); echo "$now"; [ "$now" == "$1" ]; }
+check "two outputs side by side, of scale 1 and 2" "yes" "$(wait_until "sway's two outputs side by side" 10 \
+  side_by_side "HEADLESS-1 1 0,0 1024x768 HEADLESS-2 2 1024,0 512x384 " >/dev/null && echo yes || echo no)"
 
 # sway's windows: "kind|name|app id|shell|border|x y w h of the whole|w h of the client|output".
 windows() {
