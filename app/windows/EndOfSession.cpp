@@ -1,5 +1,7 @@
 #include "app/EndOfSession.h"
 
+#include "app/windows/EndProcess.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QPointer>
@@ -13,13 +15,6 @@ namespace {
 
 bool loopTakesIt = false;
 std::function<void()> shutDownNow;  // the UI thread alone reads and writes these
-
-// Ends at once, as _exit does: no clean-up of the run-time or the toolkit.
-[[noreturn]] void EndProcess(UINT code)
-{
-    TerminateProcess(GetCurrentProcess(), code);
-    ExitProcess(code);
-}
 
 // Every window of the toolkit's gets both messages; the first that comes decides.
 class EndOfSessionFilter : public QObject, public QAbstractNativeEventFilter {

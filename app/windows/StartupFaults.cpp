@@ -2,6 +2,7 @@
 
 #include "app/ExecutablePath.h"
 #include "app/FailureReport.h"
+#include "app/windows/EndProcess.h"
 
 #include <QGuiApplication>
 
@@ -46,12 +47,6 @@ LPTOP_LEVEL_EXCEPTION_FILTER previousFilter = nullptr;
 void (*previousAbort)(int) = SIG_DFL;
 std::atomic<bool> armed{false};
 std::atomic<bool> reporting{false};
-
-[[noreturn]] void EndProcess(UINT code)
-{
-    TerminateProcess(GetCurrentProcess(), code);
-    ExitProcess(code);
-}
 
 // Appends `text` to the report, cut where the buffer ends.
 void Append(wchar_t* report, std::size_t size, const wchar_t* text)
