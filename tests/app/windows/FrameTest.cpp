@@ -49,12 +49,25 @@ bool HasDisplay()
     if (!HasDisplay())                                                             \
     GTEST_SKIP() << "no X display for Wine's windows: DISPLAY is not set"
 
+// The command line the tests give the toolkit, which keeps argc and argv by reference: they
+// live as long as the application they are given to.
+struct Arguments {
+    int argc = 1;
+    char name[12] = "frame_tests";
+    char* argv[2] = {name, nullptr};
+};
+
+// The toolkit up for windows of the test's own, on that command line; the test skips first
+// where there is no display (NEEDS_DISPLAY).
+class TestApplication : private Arguments, public QApplication {
+public:
+    TestApplication() : QApplication(argc, argv) {}
+};
+
 int RunProgramWith(const StartupProbe& probe)
 {
-    int argc = 1;
-    char name[] = "frame_tests";
-    char* argv[] = {name, nullptr};
-    return RunProgram(argc, argv, probe);
+    Arguments arguments;
+    return RunProgram(arguments.argc, arguments.argv, probe);
 }
 
 HWND Handle(const QWidget* widget)
@@ -112,10 +125,7 @@ TEST(LocaleSettings, ReadTheSeparatorOfTheLocaleAsked)
 TEST(LocaleSettings, ReadAgainOnEverySettingsChange)
 {
     NEEDS_DISPLAY();
-    int argc = 1;
-    char name[] = "frame_tests";
-    char* argv[] = {name, nullptr};
-    QApplication application(argc, argv);
+    TestApplication application;
     QWidget window;
     const HWND handle = Handle(&window);
     const char16_t machine = DecimalSeparatorOfLocale(GetSystemDefaultLCID());
@@ -389,10 +399,7 @@ TEST(TaskBarEntry, ClosesTheProgram)
 TEST(OuterGeometry, TheFrameCoversThePlaceAsked)
 {
     NEEDS_DISPLAY();
-    int argc = 1;
-    char name[] = "frame_tests";
-    char* argv[] = {name, nullptr};
-    QApplication application(argc, argv);
+    TestApplication application;
     QWidget window;
     window.setWindowTitle(QStringLiteral("outer"));
     const QRect outer(120, 110, 420, 300);
