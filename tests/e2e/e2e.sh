@@ -118,22 +118,11 @@ focus "$window"
 xdotool key alt+F4  # to the window manager, which asks the window to close
 finish "exit code after Alt+F4"
 
-# Hostile input: pasted texts are rejected with a message that holds them exactly, nothing of
-# them interpreted; a paste of a million characters gives the length error and the program
-# stays responsive.
-paste() {  # paste TEXT: replaces Edit1's text with TEXT through the clipboard
-  printf '%s' "$1" | to_clipboard
-  focus "$window"
-  click 120 144
-  xdotool key ctrl+a ctrl+v
-}
+# Hostile input (driver.sh's list): pasted texts are rejected with a message that holds them
+# exactly, nothing of them interpreted; a paste of a million characters gives the length error
+# and the program stays responsive.
 start "$program"
-for text in '<b>5</b>' $'5\t' $'1\n2' $'\u200f5' $'5\u0301' $'\U0001D7D3' $'\u0665' '&amp; %s %1 \n' $'\u202e12'; do
-  paste "$text"
-  click 232 136
-  check "hostile text $(printf %q "$text")" "$(box_text Zizovuzazar "'$text' is not a valid integer value.")" \
-    "$(error_box Zizovuzazar)"
-done
+paste_hostile_texts
 head -c 1000000 /dev/zero | tr '\0' '7' | to_clipboard
 click 120 144
 pasted=$(date +%s%N)

@@ -104,6 +104,31 @@ error_box() {  # error_box TITLE: prints the box's title and text copied with Ct
   focus "$window"
 }
 
+# Hostile pastes: texts that the input field takes as they are and the count rejects with a
+# message that holds them exactly, nothing of them interpreted: markup, a tab, a line break,
+# a right-to-left mark, a combining accent, digits of other scripts, format directives, a
+# right-to-left override and right-to-left letters.
+hostile_texts=('<b>5</b>' $'5\t' $'1\n2' $'\u200f5' $'5\u0301' $'\U0001D7D3' $'\u0665' '&amp; %s %1 \n' $'\u202e12'
+               $'\u05d0\u05d1 12')
+# Not named paste: that would hide the standard tool from every script that sources this.
+paste_input() {  # paste_input TEXT: replaces Edit1's text with TEXT through the clipboard
+  printf '%s' "$1" | to_clipboard
+  focus "$window"
+  click 120 144
+  xdotool key ctrl+a ctrl+v
+}
+# paste_hostile_texts: pastes each of them, counts, and checks the box (error_box TITLE, the
+# script's own where it has one).
+paste_hostile_texts() {
+  local text
+  for text in "${hostile_texts[@]}"; do
+    paste_input "$text"
+    click 232 136
+    check "hostile text $(printf %q "$text")" "$(box_text Zizovuzazar "'$text' is not a valid integer value.")" \
+      "$(error_box Zizovuzazar)"
+  done
+}
+
 # copied KEY...: presses KEY... (a copy) and prints the text that then lands on the clipboard.
 # A mark of the test's own is put on the clipboard first, so that only a new copy ends the wait.
 copied() {
@@ -143,6 +168,8 @@ drawn() {
 }
 
 closed() {  # closed WINDOW: "yes" once WINDOW is no longer shown, within 10 seconds, else "no"
+  # No window came (the wait for it said so): xwininfo without one would wait for a click.
+  [ -n "$1" ] || { echo no; return; }
   wait_until "window $1 to close" 10 not_viewable "$1" >/dev/null && echo yes || echo no
 }
 not_viewable() {

@@ -135,20 +135,9 @@ for row in "${boxes[@]}"; do
   check "count of $next after the box of '$typed'" "$expected" "$(result)"
 done
 
-# Hostile input, as on Linux: pasted texts are rejected with a message that holds them exactly,
-# and a paste of a mebibyte gives the length error; the program goes on.
-paste() {  # paste TEXT: replaces Edit1's text with TEXT through the clipboard
-  printf '%s' "$1" | to_clipboard
-  focus "$window"
-  click 120 144
-  xdotool key ctrl+a ctrl+v
-}
-for text in '<b>5</b>' $'5\t' $'1\n2' $'\u200f5' $'5\u0301' $'\U0001D7D3' $'\u0665' '&amp; %s %1 \n' $'\u202e12' $'\u05d0\u05d1 12'; do
-  paste "$text"
-  click 232 136
-  check "hostile text $(printf %q "$text")" "$(box_text Zizovuzazar "'$text' is not a valid integer value.")" \
-    "$(error_box Zizovuzazar)"
-done
+# Hostile input, as on Linux (driver.sh's list): pasted texts are rejected with a message that
+# holds them exactly, and a paste of a mebibyte gives the length error; the program goes on.
+paste_hostile_texts
 head -c 1048576 /dev/zero | tr '\0' '7' | to_clipboard
 click 120 144
 xdotool key ctrl+a ctrl+v
