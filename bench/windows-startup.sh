@@ -31,8 +31,6 @@ cmake_minimum_required(VERSION 3.25)
 project(minimal_window LANGUAGES CXX)
 set(CMAKE_CXX_STANDARD 20)
 find_package(Qt6 REQUIRED COMPONENTS Widgets)
-add_link_options(-static-libgcc -static-libstdc++
-                 -Wl,-Bstatic,--whole-archive -lwinpthread -Wl,--no-whole-archive,-Bdynamic)
 qt_add_executable(minimal_window WIN32 $here/MinimalWindow.cpp)
 target_link_libraries(minimal_window PRIVATE Qt6::Widgets)
 EOF

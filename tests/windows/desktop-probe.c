@@ -1,5 +1,6 @@
 /* The end-to-end test's view of the Windows desktop, through the Win32 API, for what the X
- * server cannot tell: which windows get a task-bar button, and the locale's settings.
+ * server cannot tell: which windows get a task-bar button, the locale's settings, and the
+ * version that the shell reads from a file.
  *
  *   desktop-probe.exe taskbar
  *       one line for each window that gets a task-bar button: its handle, the process's
@@ -10,10 +11,14 @@
  *       process's copy of the locale's settings, so the program sees a change only this way)
  *   desktop-probe.exe broadcast
  *       announces a change of the locale's settings to every top-level window ("intl")
+ *   desktop-probe.exe version FILE
+ *       the description and the product version that the shell shows for FILE, read with
+ *       GetFileVersionInfo, tab-separated
  *
  * Exit status 0 on success; 1 with one line on standard error otherwise. */
 #include <windows.h>
 #include <psapi.h>
+#include <winver.h>
 #include <stdio.h>
 #include <wchar.h>
 
@@ -119,6 +124,31 @@ static int refresh_in(const wchar_t *title)
     return 0;
 }
 
+/* One value of the first language's strings of a version resource, or "(none)". */
+static const wchar_t *version_value(const void *info, const wchar_t *name)
+{
+    struct { WORD language, code_page; } *translation = NULL;
+    UINT size = 0;
+    wchar_t path[64];
+    void *value = NULL;
+    if (!VerQueryValueW(info, L"\\VarFileInfo\\Translation", (void **)&translation, &size) ||
+        size < sizeof *translation)
+        return L"(none)";
+    swprintf(path, 64, L"\\StringFileInfo\\%04x%04x\\%ls", translation->language, translation->code_page, name);
+    return VerQueryValueW(info, path, &value, &size) && size > 0 ? (const wchar_t *)value : L"(none)";
+}
+
+static int show_version(const wchar_t *file)
+{
+    DWORD unused = 0, size = GetFileVersionInfoSizeW(file, &unused);
+    void *info = size > 0 ? HeapAlloc(GetProcessHeap(), 0, size) : NULL;
+    if (info == NULL || !GetFileVersionInfoW(file, 0, size, info))
+        return failed("GetFileVersionInfoW");
+    wprintf(L"%ls\t%ls\n", version_value(info, L"FileDescription"), version_value(info, L"ProductVersion"));
+    HeapFree(GetProcessHeap(), 0, info);
+    return 0;
+}
+
 int wmain(int argc, wchar_t **argv)
 {
     if (argc == 2 && !wcscmp(argv[1], L"taskbar")) {
@@ -138,6 +168,8 @@ int wmain(int argc, wchar_t **argv)
             return failed("SendMessageTimeoutW");
         return 0;
     }
-    fprintf(stderr, "usage: desktop-probe.exe taskbar | separator TITLE VALUE | broadcast\n");
+    if (argc == 3 && !wcscmp(argv[1], L"version"))
+        return show_version(argv[2]);
+    fprintf(stderr, "usage: desktop-probe.exe taskbar | separator TITLE VALUE | broadcast | version FILE\n");
     return 2;
 }

@@ -3,7 +3,8 @@
 # fresh Wine prefix, the installed program started from the place the uninstall entry names and
 # driven on an Xvfb of its own with openbox through real key presses and clicks, its results
 # read back through the clipboard, then the silent uninstall. What X cannot tell (the task-bar
-# entries, the locale's settings) goes through desktop-probe.exe, a Win32 helper built here.
+# entries, the locale's settings, the program's version) goes through desktop-probe.exe, a
+# Win32 helper built here.
 # Usage: installed-program.sh SETUP.EXE; screenshots into $E2E_SCREENSHOTS when set.
 set -uo pipefail
 [ $# -eq 1 ] && [ -f "$1" ] || { echo "usage: $0 SETUP.EXE (an installer that exists)" >&2; exit 2; }
@@ -34,7 +35,7 @@ shot() { [ -z "${E2E_SCREENSHOTS:-}" ] || import -window root "$E2E_SCREENSHOTS/
 
 # The helpers, built for Windows from their sources beside this script.
 x86_64-w64-mingw32-gcc -O2 -Wall -Wextra -Werror -municode -o "$work/desktop-probe.exe" \
-  "$here/desktop-probe.c" -lpsapi &&
+  "$here/desktop-probe.c" -lpsapi -lversion &&
   x86_64-w64-mingw32-gcc -O2 -Wall -Wextra -Werror -shared -o "$work/locale-refresh.dll" \
     "$here/locale-refresh.c" -ladvapi32 ||
   { fail "building the Win32 helpers"; summary; exit; }
@@ -72,6 +73,10 @@ exe="$location\\Zizovuzazar.exe"
 for file in Zizovuzazar.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll styles/qwindowsvistastyle.dll; do
   check "installed: $file" "yes" "$([ -f "$folder/$file" ] && echo yes || echo no)"
 done
+echo "installed folder: $(du -sb "$folder" 2>/dev/null | cut -f1) bytes in $(find "$folder" -type f 2>/dev/null | wc -l) files"
+# The shell shows the program's own version, not that of a library linked into it which
+# brought a version resource of its own.
+check "the version the shell shows for the program" "Zizovuzazar $version" "$(probe version "$exe" | tr '\t' ' ')"
 menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs"
 # The shortcut that starts the program, by the target written in it.
 shortcuts() { grep -rlaF --include='*.lnk' "$exe" "$menu" 2>/dev/null | sed "s|^$menu/||"; }
