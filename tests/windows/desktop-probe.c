@@ -1,6 +1,6 @@
 /* The end-to-end test's view of the Windows desktop, through the Win32 API, for what the X
- * server cannot tell: which windows get a task-bar button, the locale's settings, and the
- * version that the shell reads from a file.
+ * server cannot tell: which windows get a task-bar button, the locale's settings, the message
+ * font, and the version that the shell reads from a file.
  *
  *   desktop-probe.exe taskbar
  *       one line for each window that gets a task-bar button: its handle, the process's
@@ -11,6 +11,9 @@
  *       process's copy of the locale's settings, so the program sees a change only this way)
  *   desktop-probe.exe broadcast
  *       announces a change of the locale's settings to every top-level window ("intl")
+ *   desktop-probe.exe message-font
+ *       the face of the system's message font, the one message boxes use, and "installed" when
+ *       a font of that face is installed, else "missing", tab-separated
  *   desktop-probe.exe version FILE
  *       the description and the product version that the shell shows for FILE, read with
  *       GetFileVersionInfo, tab-separated
@@ -149,6 +152,32 @@ static int show_version(const wchar_t *file)
     return 0;
 }
 
+static int CALLBACK face_found(const LOGFONTW *font, const TEXTMETRICW *metrics, DWORD type, LPARAM found)
+{
+    (void)font;
+    (void)metrics;
+    (void)type;
+    *(int *)found = 1;
+    return 0;
+}
+
+static int show_message_font(void)
+{
+    NONCLIENTMETRICSW metrics;
+    metrics.cbSize = sizeof metrics;
+    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+        return failed("SystemParametersInfoW");
+    LOGFONTW asked = {0};
+    asked.lfCharSet = DEFAULT_CHARSET;
+    wcsncpy(asked.lfFaceName, metrics.lfMessageFont.lfFaceName, LF_FACESIZE - 1);
+    int found = 0;
+    HDC screen = GetDC(NULL);
+    EnumFontFamiliesExW(screen, &asked, face_found, (LPARAM)&found, 0);
+    ReleaseDC(NULL, screen);
+    wprintf(L"%ls\t%ls\n", metrics.lfMessageFont.lfFaceName, found ? L"installed" : L"missing");
+    return 0;
+}
+
 int wmain(int argc, wchar_t **argv)
 {
     if (argc == 2 && !wcscmp(argv[1], L"taskbar")) {
@@ -168,8 +197,10 @@ int wmain(int argc, wchar_t **argv)
             return failed("SendMessageTimeoutW");
         return 0;
     }
+    if (argc == 2 && !wcscmp(argv[1], L"message-font"))
+        return show_message_font();
     if (argc == 3 && !wcscmp(argv[1], L"version"))
         return show_version(argv[2]);
-    fprintf(stderr, "usage: desktop-probe.exe taskbar | separator TITLE VALUE | broadcast | version FILE\n");
+    fprintf(stderr, "usage: desktop-probe.exe taskbar | separator TITLE VALUE | broadcast | message-font | version FILE\n");
     return 2;
 }

@@ -3,7 +3,7 @@
 # fresh Wine prefix, the installed program started from the place the uninstall entry names and
 # driven on an Xvfb of its own with openbox through real key presses and clicks, its results
 # read back through the clipboard, then the silent uninstall. What X cannot tell (the task-bar
-# entries, the locale's settings, the program's version) goes through desktop-probe.exe, a
+# entries, the locale's settings, the message font, the program's version) goes through desktop-probe.exe, a
 # Win32 helper built here.
 # Usage: installed-program.sh SETUP.EXE; screenshots into $E2E_SCREENSHOTS when set.
 set -uo pipefail
@@ -15,6 +15,10 @@ for tool in wine wineboot wineserver winepath Xvfb openbox xdotool xclip xprop x
   x86_64-w64-mingw32-gcc; do
   command -v "$tool" >/dev/null || { echo "FAIL the end-to-end test under Wine: $tool is missing"; exit 1; }
 done
+
+# Wine's own fonts (fonts-wine): Tahoma among them, which Wine's message font stands for.
+wine_fonts=$(dpkg-query -L fonts-wine 2>/dev/null | sed -n 's|/tahoma\.ttf$||p' | head -1)
+[ -n "$wine_fonts" ] || { echo "FAIL the end-to-end test under Wine: no tahoma.ttf of the package fonts-wine"; exit 1; }
 
 . "$here/../support/xserver.sh"
 . "$here/../support/driver.sh"
@@ -35,7 +39,7 @@ shot() { [ -z "${E2E_SCREENSHOTS:-}" ] || import -window root "$E2E_SCREENSHOTS/
 
 # The helpers, built for Windows from their sources beside this script.
 x86_64-w64-mingw32-gcc -O2 -Wall -Wextra -Werror -municode -o "$work/desktop-probe.exe" \
-  "$here/desktop-probe.c" -lpsapi -lversion &&
+  "$here/desktop-probe.c" -lpsapi -lversion -lgdi32 &&
   x86_64-w64-mingw32-gcc -O2 -Wall -Wextra -Werror -shared -o "$work/locale-refresh.dll" \
     "$here/locale-refresh.c" -ladvapi32 ||
   { fail "building the Win32 helpers"; summary; exit; }
@@ -48,6 +52,14 @@ if ! timeout 120 env LC_ALL="$wine_locale" wineboot -i >"$work/wineboot.log" 2>&
   exit
 fi
 echo "a fresh Wine prefix: $(( ($(now_us) - booted) / 1000 )) ms (wineboot -i)"
+# Windows keeps its fonts in its own folder, the message font among them; so does this
+# prefix. (This Wine does not take them from the package's folder.) Without them the message
+# font is a name of no installed face, and the toolkit draws the error box in a serif fallback.
+cp "$wine_fonts"/* "$WINEPREFIX/drive_c/windows/Fonts/" ||
+  fail "copying Wine's own fonts from $wine_fonts into the prefix"
+message_font=$(probe message-font)
+echo "the system's message font: ${message_font%%$'\t'*}"
+check "the system's message font is installed" "installed" "${message_font#*$'\t'}"
 
 # The silent install: the files in Program Files, the Start-menu shortcut, the uninstall entry.
 timeout 120 env LC_ALL="$wine_locale" wine "$setup" /S >"$work/setup.log" 2>&1
