@@ -1,0 +1,313 @@
+#!/usr/bin/env bash
+# The program's two roads in a GNOME session on Wayland, at each monitor scale: as an X client
+# of Xwayland (the road it takes there) and as a native Wayland client
+# (QT_QPA_PLATFORM=wayland), each under gnome-shell as a headless compositor with a virtual
+# 1920 x 1080 monitor (mutter offers no scale above 1.25 on 1024 x 768, whose logical screen
+# would be too small), on buses of its own, as tests/e2e/gnome-shell.sh runs it.
+#
+# GNOME's default layout scales by whole numbers (1, 2); the fractional scales 1.25 and 1.5
+# need mutter's experimental framebuffer scaling, which lays the screen out in logical pixels.
+# Each layout gets a shell of its own; each scale is set for the session alone through mutter's
+# display configuration interface. One row per layout, scale and road:
+#   on screen    the outer frame in the screen's pixels, against 492 x 326 times the scale
+#   drawn at     what the program draws in: its X window's size in X pixels, or the buffer
+#                scale it gives its Wayland surface (from its Wayland trace)
+#   label        the label "Quindelmar" (black on aqua) cut from a screenshot of the shell's
+#                own: its size, and its blended pixels, neither black nor aqua (each channel
+#                within 24 of either), as a share of its pixels (bench/window_pixels.py)
+#   title bar    who draws it (the shell on X windows, the toolkit on Wayland ones) and what
+#                the shell allows the window
+#   error box    after "abc" and CONTEGGIA, typed on a keyboard of the shell's own: its type
+#                to the shell, whether it is attached to the main window, kept out of the
+#                window list, and what it may do
+# Then a scale changed while the program runs (1, 2, 1) on each road, and two monitors of
+# different scales with the window moved from one to the other.
+#
+# Usage: bench/gnome-scales.sh BUILD_DIR [OUT_DIR]. The crops go to OUT_DIR (a new folder
+# under /tmp unless given), named LAYOUT-SCALE-ROAD-{window,title,label,box}.png.
+set -uo pipefail
+usage="usage: bench/gnome-scales.sh BUILD_DIR [OUT_DIR]"
+program=$(cd "${1:?$usage}" && pwd)/app/Zizovuzazar
+[ -x "$program" ] || { echo "no program at $program"; exit 1; }
+here=$(cd "$(dirname "$0")" && pwd)
+tests=$here/../tests
+out=${2:-$(mktemp -d /tmp/gnome-scales.XXXXXX)}
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+. "$tests/support/xserver.sh"
+. "$tests/support/driver.sh"
+. "$tests/e2e/waits.sh"
+command -v gnome-shell >/dev/null || { echo "gnome-shell is not installed"; exit 1; }
+py=/usr/bin/python3
+shell_py() { $py "$here/gnome_shell.py" "$@"; }
+
+work=$(mktemp -d)
+shell_pid="" xsettings_pid="" pid=""
+cleanup() {
+  [ -z "$pid" ] || kill "$pid" 2>/dev/null
+  stop_session
+  rm -rf "$work"
+}
+trap cleanup EXIT
+[ -d /tmp/.X11-unix ] || mkdir -m 1777 /tmp/.X11-unix
+
+# start_session NAME FEATURES MONITOR...: a shell of its own, on buses of its own, with
+# mutter's experimental FEATURES (a GVariant string array) and a virtual monitor of each
+# size; its settings in a key file of the session's own, which the shell reads as GNOME's
+# settings service does. Leaves the overview the session begins in.
+start_session() {
+  local name=$1 features=$2 monitor monitors=()
+  shift 2
+  for monitor; do monitors+=(--virtual-monitor "$monitor"); done
+  session=$work/$name
+  mkdir -p "$session/runtime" "$session/config/glib-2.0/settings"
+  chmod 700 "$session/runtime"
+  printf '[org/gnome/mutter]\nexperimental-features=%s\n' "$features" >"$session/config/glib-2.0/settings/keyfile"
+  export XDG_RUNTIME_DIR=$session/runtime XDG_CONFIG_HOME=$session/config GSETTINGS_BACKEND=keyfile NO_AT_BRIDGE=1
+  unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM XAUTHORITY
+  bus_pids=""
+  start_bus system
+  start_bus session
+  socket="wayland-ziz-$$-$name"
+  # Unsafe mode opens the shell's Eval to the benchmark: the window list and the keyboard.
+  XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME \
+    gnome-shell --unsafe-mode --wayland --headless "${monitors[@]}" --wayland-display="$socket" \
+    >"$session/shell.log" 2>&1 &
+  shell_pid=$!
+  display=$(wait_until "gnome-shell's Wayland socket and X display" 40 offers_displays) ||
+    { tail -5 "$session/shell.log"; return 1; }
+  XAUTHORITY=$(ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.* 2>/dev/null | head -1)
+  export DISPLAY=$display XAUTHORITY
+  # As in a session: GNOME's settings service tells X clients the scale (Xft/DPI).
+  if [ -x /usr/libexec/gsd-xsettings ]; then
+    GDK_BACKEND=x11 /usr/libexec/gsd-xsettings >"$session/xsettings.log" 2>&1 &
+    xsettings_pid=$!
+  fi
+  wait_until "the shell to begin in its overview" 30 overview_is true >/dev/null || return 1
+  gdbus call --session --timeout 10 --dest org.gnome.Shell --object-path /org/gnome/Shell \
+    --method org.freedesktop.DBus.Properties.Set org.gnome.Shell OverviewActive '<false>' >/dev/null
+  wait_until "the overview to close" 20 overview_is false >/dev/null
+  wait_until "the shell's virtual keyboard to be plugged in" 10 shell_py keyboard >/dev/null
+}
+offers_displays() {
+  local display
+  display=$(display_locked_by "$shell_pid")
+  if [ -n "$display" ] && [ -S "$XDG_RUNTIME_DIR/$socket" ]; then
+    echo "$display"
+  else
+    echo "X display ${display:-none}, Wayland socket $([ -S "$XDG_RUNTIME_DIR/$socket" ] || echo "not ")there"
+    return 1
+  fi
+}
+overview_is() {
+  local now
+  now=$(gdbus call --session --timeout 10 --dest org.gnome.Shell --object-path /org/gnome/Shell \
+    --method org.freedesktop.DBus.Properties.Get org.gnome.Shell OverviewActive 2>&1 | grep -o 'true\|false\|Error.*')
+  echo "overview $now"
+  [ "$now" == "$1" ]
+}
+stop_session() {
+  [ -z "$xsettings_pid" ] || kill "$xsettings_pid" 2>/dev/null
+  [ -z "$shell_pid" ] || end_process "$shell_pid" gnome-shell
+  # shellcheck disable=SC2086
+  [ -z "${bus_pids:-}" ] || kill $bus_pids 2>/dev/null
+  shell_pid="" xsettings_pid="" bus_pids=""
+}
+
+# set_scales S...: each monitor's scale, the supported one nearest to S; waits until the shell
+# has it. Prints the scales set.
+set_scales() {
+  local applied
+  applied=$(shell_py scale "$@") || return 1
+  wait_until "the monitors to take the scales $applied" 10 scales_are "$applied" >/dev/null
+  echo "$applied"
+}
+scales_are() {
+  local now
+  now=$(shell_py monitors | grep -o 'scale=[0-9.]*' | cut -d= -f2 | tr '\n' ' ')
+  echo "scales $now"
+  [ "${now% }" == "$1" ]
+}
+layout_mode() { shell_py monitors | sed -n 's/^layout=//p'; }
+layout_is() { local now; now=$(layout_mode); echo "layout $now"; [ "$now" == "$1" ]; }
+
+# The shell's view of the window of that title (one JSON line), of the given client type.
+shell_window() {  # shell_window TITLE CLIENT
+  local line
+  line=$(shell_py windows "$1" 2>&1 | grep -F "\"client\": \"$2\"" | head -1)
+  if [ -z "$line" ]; then
+    line=$(shell_py windows 2>&1)
+    echo "windows: $(grep -o '"title": "[^"]*", "client": "[a-z0-9]*"' <<<"$line" | tr '\n' ' ' || echo "$line")"
+    return 1
+  fi
+  echo "$line"
+}
+# Still the same a while later: placed, sized and left there.
+steady_window() {  # steady_window TITLE CLIENT
+  local before after
+  before=$(shell_window "$1" "$2") || { echo "$before"; return 1; }
+  sleep 0.6
+  after=$(shell_window "$1" "$2") || { echo "$after"; return 1; }
+  [ "$(field frame "$before") $(field buffer "$before")" == "$(field frame "$after") $(field buffer "$after")" ] ||
+    { echo "moving: $(field frame "$after")"; return 1; }
+  echo "$after"
+}
+field() { shell_py field "$1" "$2"; }  # field KEY JSON
+
+# launch_road ROAD: starts the program as the desktop starts it (road xwayland), or as a native
+# Wayland client (road wayland, with its Wayland trace); leaves $pid and $window (the shell's
+# JSON line of it, once steady).
+launch_road() {
+  local client=x11 environment=()
+  [ "$1" == xwayland ] || { client=wayland; environment=(QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client); }
+  : >"$session/program.log"
+  env "${environment[@]}" WAYLAND_DISPLAY="$socket" XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME \
+    "$program" >"$session/program.log" 2>&1 &
+  pid=$!
+  road_client=$client
+  window=$(wait_until "the main window of the $1 road to show and settle" 30 steady_window ZIZOVUZAZAR "$client")
+}
+stop_program() {
+  [ -z "$pid" ] || end_process "$pid" "the program"
+  pid=""
+}
+
+# physical "X Y W H" SCALE: the rectangle in the screen's pixels: the shell counts in logical
+# pixels when it lays the screen out so, from the monitors' origin at 0,0.
+physical() {
+  local scale=$2
+  [ "$mode" == logical ] || scale=1
+  awk -v s="$scale" '{ for (i = 1; i <= 4; i++) printf "%d%s", int($i * s + 0.5), (i < 4 ? " " : "\n") }' <<<"$1"
+}
+# times SCALE: 492 x 326 times SCALE.
+times() { awk -v s="$1" 'BEGIN { printf "%gx%g\n", 492 * s, 326 * s }'; }
+
+# drawn_at: what the program draws in, on its road.
+drawn_at() {
+  if [ "$road_client" == x11 ]; then
+    xwininfo -id "$(field xid "$window")" 2>/dev/null | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print "X window " w "x" h}'
+  else
+    echo "buffer scale $(grep -o 'wl_surface@[0-9]*\.set_buffer_scale([0-9]*)' "$session/program.log" | tail -1 |
+      grep -o '([0-9]*)' | tr -d '()')"
+  fi
+}
+
+# shot_window NAME SCALE: a screenshot with the main window's pixels measured; prints
+# window_pixels.py's line. Retried until the label shows (the window may still be drawing).
+shot_window() {
+  wait_until "the label to show in a screenshot ($1)" 10 measure_window "$1" "$2"
+}
+measure_window() {
+  local x y w h
+  shell_py screenshot "$work/shot.png" || return 1
+  read -r x y w h < <(physical "$(field frame "$window")" "$2")
+  $py "$here/window_pixels.py" "$work/shot.png" "$x" "$y" "$w" "$h" "$out/$1"
+}
+
+# The error box of "abc": typed and pressed on the shell's keyboard (the focus starts in the
+# input field; Tab takes it to CONTEGGIA, Space presses it). Prints the box's line, with a
+# screenshot of both windows in $out/NAME-box.png.
+error_box() {  # error_box NAME SCALE
+  local box x y w h bx by bw bh
+  shell_py activate ZIZOVUZAZAR
+  wait_until "the main window to have the focus" 10 focused_main >/dev/null || return 1
+  shell_py keys a b c Tab space
+  box=$(wait_until "the error box to show and settle" 20 steady_window Zizovuzazar "$road_client") || return 1
+  shell_py screenshot "$work/shot.png"
+  read -r x y w h < <(physical "$(field frame "$window")" "$2")
+  read -r bx by bw bh < <(physical "$(field frame "$box")" "$2")
+  local x0=$((x < bx ? x : bx)) y0=$((y < by ? y : by))
+  local x1=$((x + w > bx + bw ? x + w : bx + bw)) y1=$((y + h > by + bh ? y + h : by + bh))
+  /usr/bin/convert "$work/shot.png" -crop "$((x1 - x0))x$((y1 - y0))+$x0+$y0" +repage "$out/$1-box.png"
+  local over=no
+  ((bx >= x && by >= y && bx + bw <= x + w && by + bh <= y + h)) && over=yes
+  local x11=""
+  if [ "$road_client" == x11 ]; then
+    local state
+    state=$(xprop -id "$(field xid "$box")" _NET_WM_STATE 2>/dev/null)
+    x11=", X: $(grep -q _NET_WM_STATE_MODAL <<<"$state" && echo modal || echo "not modal")"
+    x11+="$(grep -q _NET_WM_STATE_SKIP_TASKBAR <<<"$state" && echo ", skips task bar")"
+  fi
+  echo "$(shell_py box "$box"), over the main window: $over$x11"
+}
+focused_main() {
+  local now
+  now=$(shell_window ZIZOVUZAZAR "$road_client") || { echo "$now"; return 1; }
+  [ "$(field focus "$now")" == true ] || { echo "not focused"; return 1; }
+}
+
+# title_bar: who draws it, and what the shell allows the window.
+title_bar() {
+  local allowed
+  allowed=$(shell_py allowed "$window")
+  if [ "$(field server_decorated "$window")" == true ]; then
+    echo "GNOME's (buttons of layout '$button_layout' among $allowed)"
+  else
+    echo "the toolkit's (the shell allows $allowed)"
+  fi
+}
+
+# row SCALE ROAD: one row of the table.
+row() {
+  local scale=$1 road=$2 name="$mode-$1-$2" pixels size box
+  launch_road "$road"
+  if [ -z "$window" ]; then
+    echo "| $mode | $scale | $road | no window: $(tail -2 "$session/program.log" | tr '\n' ' ') |"
+    stop_program
+    return
+  fi
+  read -r _ _ w h < <(physical "$(field frame "$window")" "$scale")
+  size="${w}x$h"
+  pixels=$(shot_window "$name" "$scale")
+  box=$(error_box "$name" "$scale" || echo "no box")
+  printf '| %s | %s | %s | %s | %s | %s | %s | %s | %s |\n' "$mode" "$scale" "$road" "$size" \
+    "$(times "$scale")" "$(drawn_at)" \
+    "$(sed 's/ aqua_boxes.*//; s/label=//; s/ blended=/, blended /; s/ text=.*//' <<<"$pixels")" \
+    "$(title_bar)" "$box"
+  stop_program
+}
+
+# whole NAME SCALE: the window's state now, as a step of a change: its frame on screen against
+# the scale's, and whether it is drawn whole (five aqua boxes, no wallpaper through it).
+whole() {
+  local name=$1 scale=$2 pixels w h
+  window=$(wait_until "the main window to settle at scale $scale" 20 steady_window ZIZOVUZAZAR "$road_client") ||
+    { echo "scale $scale: no steady window"; return; }
+  read -r _ _ w h < <(physical "$(field frame "$window")" "$scale")
+  pixels=$(shot_window "$name" "$scale")
+  echo "scale $scale: ${w}x$h on screen (expected $(times "$scale")), $(drawn_at), $pixels"
+}
+
+# change ROAD: the scale changed while the program runs, 1 then 2 then 1.
+change() {
+  local road=$1
+  set_scales 1 >/dev/null
+  launch_road "$road"
+  [ -n "$window" ] || { echo "  $road: no window"; stop_program; return; }
+  echo "  $road, $(whole "$mode-change-$road-1a" 1)"
+  set_scales 2 >/dev/null
+  echo "  $road, $(whole "$mode-change-$road-2" 2)"
+  set_scales 1 >/dev/null
+  echo "  $road, $(whole "$mode-change-$road-1b" 1)"
+  stop_program
+}
+
+echo "Crops in $out"
+echo
+echo "| layout | scale | road | on screen | expected | drawn at | label, blended | title bar | error box |"
+echo "|---|---|---|---|---|---|---|---|---|"
+for mode in ${LAYOUTS:-physical logical}; do
+  if [ "$mode" == physical ]; then features="@as []" scales="1 2"; else features="['scale-monitor-framebuffer']" scales="1 1.25 1.5 2"; fi
+  start_session "$mode" "$features" 1920x1080 || { echo "| $mode | no session |"; stop_session; continue; }
+  wait_until "the shell to lay the screen out in $mode pixels" 10 layout_is "$mode" >/dev/null
+  button_layout=$(shell_py layout)
+  for scale in $scales; do
+    applied=$(set_scales "$scale") || { echo "| $mode | $scale | could not be set |"; continue; }
+    for road in xwayland wayland; do row "$applied" "$road"; done
+  done
+  echo "$mode layout, scale 1 -> 2 -> 1 while the program runs:" >"$work/change-$mode"
+  for road in xwayland wayland; do change "$road" >>"$work/change-$mode"; done
+  stop_session
+done
+echo
+cat "$work"/change-*
