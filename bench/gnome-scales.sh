@@ -20,8 +20,11 @@
 #   error box    after "abc" and CONTEGGIA, typed on a keyboard of the shell's own: its type
 #                to the shell, whether it is attached to the main window, kept out of the
 #                window list, and what it may do
-# Then a scale changed while the program runs (1, 2, 1) on each road, and two monitors of
-# different scales with the window moved from one to the other.
+# In the default layout also the monitor at 1 with the desktop's text scaling factor at 1.25
+# and 1.5 (GNOME's large text, or the font scaling of its tweaks), which X clients are told
+# as Xft/DPI. From GNOME 47 on, a third layout: the fractional one with Xwayland's own
+# scaling (xwayland-native-scaling). Then a scale changed while the program runs (1, 2, 1) on
+# each road, and two monitors of different scales with the window moved from one to the other.
 #
 # Usage: bench/gnome-scales.sh BUILD_DIR [OUT_DIR]. The crops go to OUT_DIR (a new folder
 # under /tmp unless given), named LAYOUT-SCALE-ROAD-{window,title,label,box}.png.
@@ -62,7 +65,8 @@ start_session() {
   session=$work/$name
   mkdir -p "$session/runtime" "$session/config/glib-2.0/settings"
   chmod 700 "$session/runtime"
-  printf '[org/gnome/mutter]\nexperimental-features=%s\n' "$features" >"$session/config/glib-2.0/settings/keyfile"
+  session_features=$features
+  write_settings 1
   export XDG_RUNTIME_DIR=$session/runtime XDG_CONFIG_HOME=$session/config GSETTINGS_BACKEND=keyfile NO_AT_BRIDGE=1
   unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM XAUTHORITY
   bus_pids=""
@@ -88,6 +92,26 @@ start_session() {
     --method org.freedesktop.DBus.Properties.Set org.gnome.Shell OverviewActive '<false>' >/dev/null
   wait_until "the overview to close" 20 overview_is false >/dev/null
   wait_until "the shell's virtual keyboard to be plugged in" 10 shell_py keyboard >/dev/null
+}
+# write_settings TEXT_SCALE: the session's settings: mutter's features and the desktop's text
+# scaling factor (the font size that GNOME's settings service turns into Xft/DPI). The
+# shell and the settings service see a change of the file at once.
+write_settings() {
+  printf '[org/gnome/mutter]\nexperimental-features=%s\n\n[org/gnome/desktop/interface]\ntext-scaling-factor=%s\n' \
+    "$session_features" "$1" >"$session/config/glib-2.0/settings/keyfile.new"
+  mv "$session/config/glib-2.0/settings/keyfile.new" "$session/config/glib-2.0/settings/keyfile"
+}
+# text_scale FACTOR: sets the text scaling factor and waits until X clients are told 96 dpi
+# times it.
+text_scale() {
+  write_settings "$1"
+  wait_until "Xft.dpi to follow the text scaling factor $1" 10 xft_dpi_is "$(awk -v f="$1" 'BEGIN { print int(96 * f + 0.5) }')" >/dev/null
+}
+xft_dpi_is() {
+  local now
+  now=$(bounded xprop -root RESOURCE_MANAGER 2>/dev/null | grep -o 'Xft\.dpi:\\t[0-9]*' | grep -o '[0-9]*$')
+  echo "Xft.dpi ${now:-unset}"
+  [ "$now" == "$1" ]
 }
 offers_displays() {
   local display
@@ -137,7 +161,8 @@ shell_window() {  # shell_window TITLE CLIENT
   line=$(shell_py windows "$1" 2>&1 | grep -F "\"client\": \"$2\"" | head -1)
   if [ -z "$line" ]; then
     line=$(shell_py windows 2>&1)
-    echo "windows: $(grep -o '"title": "[^"]*", "client": "[a-z0-9]*"' <<<"$line" | tr '\n' ' ' || echo "$line")"
+    grep -q '"title"' <<<"$line" || { echo "no window list: $line"; return 1; }
+    echo "windows: $(grep -o '"title": "[^"]*", "client": "[a-z0-9]*"' <<<"$line" | tr '\n' ' ')"
     return 1
   fi
   echo "$line"
@@ -176,7 +201,7 @@ stop_program() {
 # pixels when it lays the screen out so, from the monitors' origin at 0,0.
 physical() {
   local scale=$2
-  [ "$mode" == logical ] || scale=1
+  [ "$mode" != physical ] || scale=1
   awk -v s="$scale" '{ for (i = 1; i <= 4; i++) printf "%d%s", int($i * s + 0.5), (i < 4 ? " " : "\n") }' <<<"$1"
 }
 # times SCALE: 492 x 326 times SCALE.
@@ -185,10 +210,20 @@ times() { awk -v s="$1" 'BEGIN { printf "%gx%g\n", 492 * s, 326 * s }'; }
 # drawn_at: what the program draws in, on its road.
 drawn_at() {
   if [ "$road_client" == x11 ]; then
-    xwininfo -id "$(field xid "$window")" 2>/dev/null | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print "X window " w "x" h}'
+    bounded xwininfo -id "$(field xid "$window")" 2>/dev/null | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print "X window " w "x" h}'
   else
-    echo "buffer scale $(grep -o 'wl_surface@[0-9]*\.set_buffer_scale([0-9]*)' "$session/program.log" | tail -1 |
-      grep -o '([0-9]*)' | tr -d '()')"
+    # The last scale the compositor asked for in fractions (a toolkit that follows them draws
+    # at that scale), else the last whole one the program gave its surfaces (1 unless set).
+    local fraction whole
+    fraction=$(grep -oE 'wp_fractional_scale_v1[@#][0-9]+\.preferred_scale\([0-9]+\)' "$session/program.log" | tail -1 |
+      grep -oE '[0-9]+\)$' | tr -d ')')
+    whole=$(grep -oE 'wl_surface[@#][0-9]+\.set_buffer_scale\([0-9]+\)' "$session/program.log" | tail -1 |
+      grep -oE '[0-9]+\)$' | tr -d ')')
+    if [ -n "$fraction" ]; then
+      echo "fractional scale $(awk -v f="$fraction" 'BEGIN { printf "%g", f / 120 }')"
+    else
+      echo "buffer scale ${whole:-1}"
+    fi
   fi
 }
 
@@ -224,7 +259,7 @@ error_box() {  # error_box NAME SCALE
   local x11=""
   if [ "$road_client" == x11 ]; then
     local state
-    state=$(xprop -id "$(field xid "$box")" _NET_WM_STATE 2>/dev/null)
+    state=$(bounded xprop -id "$(field xid "$box")" _NET_WM_STATE 2>/dev/null)
     x11=", X: $(grep -q _NET_WM_STATE_MODAL <<<"$state" && echo modal || echo "not modal")"
     x11+="$(grep -q _NET_WM_STATE_SKIP_TASKBAR <<<"$state" && echo ", skips task bar")"
   fi
@@ -247,12 +282,14 @@ title_bar() {
   fi
 }
 
-# row SCALE ROAD: one row of the table.
+# row SCALE ROAD [TEXT_SCALE]: one row of the table (with the desktop's text scaling factor,
+# where it is not 1, which the expected size counts too).
 row() {
-  local scale=$1 road=$2 name="$mode-$1-$2" pixels size box
+  local scale=$1 road=$2 text=${3:-1} name="$mode-$1-$2" pixels size box shown=$1
+  [ "$text" == 1 ] || { name="$mode-$1-text-$text-$2"; shown="$1, text $text"; }
   launch_road "$road"
   if [ -z "$window" ]; then
-    echo "| $mode | $scale | $road | no window: $(tail -2 "$session/program.log" | tr '\n' ' ') |"
+    echo "| $mode | $shown | $road | no window: $(tail -2 "$session/program.log" | tr '\n' ' ') |"
     stop_program
     return
   fi
@@ -260,8 +297,8 @@ row() {
   size="${w}x$h"
   pixels=$(shot_window "$name" "$scale")
   box=$(error_box "$name" "$scale" || echo "no box")
-  printf '| %s | %s | %s | %s | %s | %s | %s | %s | %s |\n' "$mode" "$scale" "$road" "$size" \
-    "$(times "$scale")" "$(drawn_at)" \
+  printf '| %s | %s | %s | %s | %s | %s | %s | %s | %s |\n' "$mode" "$shown" "$road" "$size" \
+    "$(times "$(awk -v s="$scale" -v t="$text" 'BEGIN { print s * t }')")" "$(drawn_at)" \
     "$(sed 's/ aqua_boxes.*//; s/label=//; s/ blended=/, blended /; s/ text=.*//' <<<"$pixels")" \
     "$(title_bar)" "$box"
   stop_program
@@ -292,22 +329,84 @@ change() {
   stop_program
 }
 
+# moved ROAD "S1 S2": the window of ROAD on the first monitor, then moved to the second.
+moved() {
+  local road=$1 name="two-${2/ /-}-$1"
+  launch_road "$road"
+  [ -n "$window" ] || { echo "  $road: no window"; stop_program; return; }
+  echo "  scales $2, $road: $(on_monitor "$name-first")"
+  shell_py to-monitor ZIZOVUZAZAR 1
+  window=$(wait_until "the window to settle on the second monitor" 20 steady_on_monitor 1) ||
+    { echo "  $road: not moved"; stop_program; return; }
+  echo "  scales $2, $road: $(on_monitor "$name-second")"
+  stop_program
+}
+steady_on_monitor() {
+  local now
+  now=$(steady_window ZIZOVUZAZAR "$road_client") || { echo "$now"; return 1; }
+  [ "$(field monitor "$now")" == "$1" ] || { echo "on monitor $(field monitor "$now")"; return 1; }
+  echo "$now"
+}
+# on_monitor NAME: the window on the monitor it is on, from a screenshot of that monitor alone
+# (taken at its own scale).
+on_monitor() {
+  local scale mx my mw mh x y w h pixels
+  scale=$(field scale "$window")
+  read -r mx my mw mh < <(field monitor_rect "$window")
+  read -r x y w h < <(field frame "$window")
+  shell_py screenshot "$work/shot.png" "$mx" "$my" "$mw" "$mh" || { echo "no screenshot"; return; }
+  read -r x y w h < <(awk -v s="$scale" -v mx="$mx" -v my="$my" -v x="$x" -v y="$y" -v w="$w" -v h="$h" \
+    'BEGIN { printf "%d %d %d %d\n", (x - mx) * s + 0.5, (y - my) * s + 0.5, w * s + 0.5, h * s + 0.5 }')
+  pixels=$($py "$here/window_pixels.py" "$work/shot.png" "$x" "$y" "$w" "$h" "$out/$1")
+  echo "monitor $(field monitor "$window") at scale $scale: ${w}x$h on screen (expected $(times "$scale")), $(drawn_at), $pixels, screenshot $(/usr/bin/convert "$work/shot.png" -format %wx%h info:)"
+}
+
 echo "Crops in $out"
 echo
 echo "| layout | scale | road | on screen | expected | drawn at | label, blended | title bar | error box |"
 echo "|---|---|---|---|---|---|---|---|---|"
-for mode in ${LAYOUTS:-physical logical}; do
-  if [ "$mode" == physical ]; then features="@as []" scales="1 2"; else features="['scale-monitor-framebuffer']" scales="1 1.25 1.5 2"; fi
+# From GNOME 47 on, mutter can also have X clients draw at the monitor's scale themselves.
+layouts="physical logical"
+(($(gnome-shell --version | grep -o '[0-9]*' | head -1) >= 47)) && layouts+=" native"
+for mode in ${LAYOUTS:-$layouts}; do
+  case $mode in
+    physical) features="@as []" scales="1 2" ;;
+    logical) features="['scale-monitor-framebuffer']" scales="1 1.25 1.5 2" ;;
+    native) features="['scale-monitor-framebuffer', 'xwayland-native-scaling']" scales="1 1.25 1.5 2" ;;
+  esac
   start_session "$mode" "$features" 1920x1080 || { echo "| $mode | no session |"; stop_session; continue; }
-  wait_until "the shell to lay the screen out in $mode pixels" 10 layout_is "$mode" >/dev/null
+  wait_until "the shell to lay the screen out in ${mode/native/logical} pixels" 10 layout_is "${mode/native/logical}" >/dev/null
   button_layout=$(shell_py layout)
   for scale in $scales; do
     applied=$(set_scales "$scale") || { echo "| $mode | $scale | could not be set |"; continue; }
     for road in xwayland wayland; do row "$applied" "$road"; done
   done
+  if [ "$mode" == physical ]; then
+    # Where the monitor stays at 1, larger text through the desktop's text scaling factor.
+    set_scales 1 >/dev/null
+    for text in 1.25 1.5; do
+      text_scale "$text" || continue
+      for road in xwayland wayland; do row 1 "$road" "$text"; done
+    done
+    text_scale 1
+  fi
   echo "$mode layout, scale 1 -> 2 -> 1 while the program runs:" >"$work/change-$mode"
   for road in xwayland wayland; do change "$road" >>"$work/change-$mode"; done
   stop_session
 done
 echo
-cat "$work"/change-*
+for mode in ${LAYOUTS:-$layouts}; do cat "$work/change-$mode" 2>/dev/null; done
+
+# Two monitors side by side at different scales (the fractional layout, where each monitor
+# has its own): the window opens on the first, then moves to the second.
+echo
+echo "Two monitors, 1920x1080 each, the window moved from the first to the second:"
+mode=logical
+if start_session two "['scale-monitor-framebuffer']" 1920x1080 1920x1080; then
+  for pair in "1 2" "2 1"; do
+    # shellcheck disable=SC2086
+    set_scales $pair >/dev/null || { echo "  scales $pair could not be set"; continue; }
+    for road in xwayland wayland; do moved "$road" "$pair"; done
+  done
+fi
+stop_session

@@ -124,6 +124,7 @@ global.get_window_actors().map(a => a.meta_window)
     minimize: w.can_minimize(), maximize: w.can_maximize(), close: w.can_close(),
     resize: w.resizeable,
     monitor: w.get_monitor(),
+    monitor_rect: rect(global.display.get_monitor_geometry(w.get_monitor())),
     scale: global.display.get_monitor_scale(w.get_monitor()),
     focus: w.has_focus(),
   }))
