@@ -308,6 +308,11 @@ row() {
 # the scale's, and whether it is drawn whole (five aqua boxes, no wallpaper through it).
 whole() {
   local name=$1 scale=$2 pixels w h
+  # Where X clients draw at the scale themselves, they learn it from Xft/DPI, which comes
+  # after the monitor's change: the window settles only once it has come.
+  if [ "$road_client" == x11 ] && [ "$mode" != logical ]; then
+    wait_until -n "Xft.dpi to follow the scale $scale" 10 xft_dpi_is "$(awk -v s="$scale" 'BEGIN { print int(96 * s + 0.5) }')" >/dev/null
+  fi
   window=$(wait_until "the main window to settle at scale $scale" 20 steady_window ZIZOVUZAZAR "$road_client") ||
     { echo "scale $scale: no steady window"; return; }
   read -r _ _ w h < <(physical "$(field frame "$window")" "$scale")

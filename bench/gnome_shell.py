@@ -110,7 +110,7 @@ global.get_window_actors().map(a => a.meta_window)
   .map(w => ({
     title: w.get_title(),
     client: w.get_client_type() == Meta.WindowClientType.X11 ? "x11" : "wayland",
-    xid: w.get_client_type() == Meta.WindowClientType.X11 ? w.get_description() : "",
+    xid: w.get_client_type() == Meta.WindowClientType.X11 ? w.get_description().split(" ")[0] : "",
     type: Object.keys(Meta.WindowType).find(k => Meta.WindowType[k] == w.get_window_type()),
     frame: rect(w.get_frame_rect()),
     buffer: rect(w.get_buffer_rect()),
