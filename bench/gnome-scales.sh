@@ -41,6 +41,9 @@ out=$(cd "$out" && pwd)
 . "$tests/support/driver.sh"
 . "$tests/e2e/waits.sh"
 command -v gnome-shell >/dev/null || { echo "gnome-shell is not installed"; exit 1; }
+# GNOME 48's shell looks up its own systemd unit (through /sys/fs/cgroup) before it lets X
+# clients in, and runs none where it cannot: a chroot needs /sys mounted.
+[ -d /sys/fs/cgroup ] || echo "no /sys/fs/cgroup: a shell from GNOME 48 on will run no X clients"
 py=/usr/bin/python3
 shell_py() { $py "$here/gnome_shell.py" "$@"; }
 
