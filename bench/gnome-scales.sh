@@ -10,8 +10,9 @@
 # Each layout gets a shell of its own; each scale is set for the session alone through mutter's
 # display configuration interface. One row per layout, scale and road:
 #   on screen    the outer frame in the screen's pixels, against 492 x 326 times the scale
-#   drawn at     what the program draws in: its X window's size in X pixels, or the buffer
-#                scale it gives its Wayland surface (from its Wayland trace)
+#   drawn at     what the program draws in: its X window's size in X pixels, or the scale
+#                of its Wayland surface (from its Wayland trace): the fractional one the
+#                compositor asks for where the toolkit follows it, else the whole one it set
 #   label        the label "Quindelmar" (black on aqua) cut from a screenshot of the shell's
 #                own: its size, and its blended pixels, neither black nor aqua (each channel
 #                within 24 of either), as a share of its pixels (bench/window_pixels.py)
@@ -21,7 +22,7 @@
 #                to the shell, whether it is attached to the main window, kept out of the
 #                window list, and what it may do
 # In the default layout also the monitor at 1 with the desktop's text scaling factor at 1.25
-# and 1.5 (GNOME's large text, or the font scaling of its tweaks), which X clients are told
+# and 1.5 (GNOME's large text, or any text scaling factor), which X clients are told
 # as Xft/DPI. From GNOME 47 on, a third layout: the fractional one with Xwayland's own
 # scaling (xwayland-native-scaling). Then a scale changed while the program runs (1, 2, 1) on
 # each road, and two monitors of different scales with the window moved from one to the other.
