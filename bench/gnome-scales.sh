@@ -117,16 +117,6 @@ xft_dpi_is() {
   echo "Xft.dpi ${now:-unset}"
   [ "$now" == "$1" ]
 }
-offers_displays() {
-  local display
-  display=$(display_locked_by "$shell_pid")
-  if [ -n "$display" ] && [ -S "$XDG_RUNTIME_DIR/$socket" ]; then
-    echo "$display"
-  else
-    echo "X display ${display:-none}, Wayland socket $([ -S "$XDG_RUNTIME_DIR/$socket" ] || echo "not ")there"
-    return 1
-  fi
-}
 overview_is() {
   local now
   now=$(gdbus call --session --timeout 10 --dest org.gnome.Shell --object-path /org/gnome/Shell \

@@ -57,17 +57,6 @@ XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME \
   gnome-shell --wayland --headless --virtual-monitor 1024x768 --wayland-display="$socket" \
   >"$work/shell.log" 2>&1 &
 shell_pid=$!
-# Its X display is the one whose lock file names the shell, which starts Xwayland for it.
-offers_displays() {
-  local display
-  display=$(display_locked_by "$shell_pid")
-  if [ -n "$display" ] && [ -S "$XDG_RUNTIME_DIR/$socket" ]; then
-    echo "$display"
-  else
-    echo "X display ${display:-none}, Wayland socket $([ -S "$XDG_RUNTIME_DIR/$socket" ] || echo "not ")there"
-    return 1
-  fi
-}
 display=$(wait_until "gnome-shell's Wayland socket and X display" 40 offers_displays)
 check "gnome-shell offers Wayland and an X display" "yes" \
   "$([ -n "$display" ] && [ -S "$XDG_RUNTIME_DIR/$socket" ] && echo yes || echo no)"

@@ -25,3 +25,17 @@ end_process() {  # end_process PID WHAT
   wait_until -n "$2 (PID $1) to end on SIGTERM" 5 gone "$1" >/dev/null || { echo "$2 killed"; kill -KILL "$1"; }
   wait "$1" 2>/dev/null
 }
+
+# offers_displays: gnome-shell's (pid $shell_pid) X display, once it offers that and its
+# Wayland socket ($socket in $XDG_RUNTIME_DIR). Its X display is the one whose lock file names
+# the shell, which starts Xwayland for it.
+offers_displays() {
+  local display
+  display=$(display_locked_by "$shell_pid")
+  if [ -n "$display" ] && [ -S "$XDG_RUNTIME_DIR/$socket" ]; then
+    echo "$display"
+  else
+    echo "X display ${display:-none}, Wayland socket $([ -S "$XDG_RUNTIME_DIR/$socket" ] || echo "not ")there"
+    return 1
+  fi
+}
