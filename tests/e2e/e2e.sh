@@ -11,6 +11,7 @@ export XCURSOR_SIZE=32
 
 . "$(dirname "$0")/../support/xserver.sh"
 . "$(dirname "$0")/../support/driver.sh"
+. "$(dirname "$0")/../support/xsettings.sh"
 begin_session
 
 # The colours of the window's client area, as the server shows them now (see pixels.py).
@@ -266,6 +267,37 @@ if [ -n "$session_manager" ]; then
   finish "exit code after the session manager went"
 else
   echo "SKIP the log-off by a session manager: no session manager tool given"
+fi
+
+# The desktop's resolution changes while the program runs (Xft/DPI, as a settings daemon
+# publishes it): the window takes the new scale whole, at twice its size and on the screen,
+# and its own size and place again when the resolution goes back.
+# twice_and_whole WINDOW: the outer frame, once it is twice 492 x 326 (give or take the frame's
+# own rounding) and whole on the screen of 1024 x 768.
+outer_frame() { /usr/bin/python3 "$(dirname "$0")/xwait.py" outer "$@"; }
+twice_and_whole() {
+  local x y w h
+  read -r x y w h < <(XWAIT_SECONDS=2 outer_frame "$1" 2>/dev/null)
+  echo "${x:-?} ${y:-?} ${w:-?} ${h:-?}"
+  ((w >= 980 && w <= 990 && h >= 650 && h <= 670 && x >= 0 && y >= 0 && x + w <= 1024 && y + h <= 768))
+}
+if command -v xsettingsd >/dev/null; then
+  xsettings 96
+  start "$program"
+  check "96 dpi: outer frame" "89 200 492 326" "$(outer_frame "$window" 89 200 492 326)"
+  xsettings 192
+  doubled=$(wait_until "the outer frame to be twice its size, whole on the screen" 20 twice_and_whole "$window")
+  check "96 to 192 dpi while it runs: twice its size, whole on the screen" "yes" \
+    "$(twice_and_whole "$window" >/dev/null && echo yes || echo "no ($doubled)")"
+  xsettings 96
+  check "192 to 96 dpi while it runs: its own size and place" "89 200 492 326" \
+    "$(outer_frame "$window" 89 200 492 326)"
+  kill -TERM "$pid"
+  finish "exit code after the resolution changes"
+  kill "$xsettings_pid"
+  wait "$xsettings_pid" 2>/dev/null
+else
+  echo "SKIP a resolution that changes while the program runs: xsettingsd is not installed"
 fi
 
 # Without a display: the failure report on standard error, exit code 1.

@@ -66,6 +66,10 @@ public:
     {
         if (watched != window_->windowHandle())
             return false;
+        // A new scale on the same screen, whatever told the window of it (see Watch).
+        if (fitted_ && window_->windowHandle()->devicePixelRatio() != scale_ &&
+            window_->windowHandle()->screen() == followed_)
+            QTimer::singleShot(0, this, &OuterGeometryKeeper::Rescale);
         switch (event->type()) {
         case QEvent::Expose:
             if (!fitted_)
@@ -130,7 +134,9 @@ private:
     // daemon), and with it the scale: the window then takes the new scale whole, at the outer
     // geometry it was last given in logical pixels (by the design, the user or the window
     // manager), moved in where that would run off the screen; a place it was only moved in to
-    // is left when the screen has room again.
+    // is left when the screen has room again. From Qt 6.6 on the toolkit may tell only the
+    // window that its scale changed, not the screen that its resolution did: any event of the
+    // window that comes at a new scale on the same screen takes it then.
     void Watch(QScreen* screen)
     {
         disconnect(resolution_);
