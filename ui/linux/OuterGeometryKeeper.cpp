@@ -165,6 +165,12 @@ private:
 
     static bool Normal(const QWindow* window) { return window->windowStates() == Qt::WindowNoState; }
 
+    static bool WithinAPixel(QRect a, QRect b)
+    {
+        return std::abs(a.x() - b.x()) <= 1 && std::abs(a.y() - b.y()) <= 1 && std::abs(a.width() - b.width()) <= 1 &&
+               std::abs(a.height() - b.height()) <= 1;
+    }
+
     // The toolkit learns the state only once it has handled the property's change; the X
     // server has it as soon as the window manager set it.
     bool NormalOnServer() const
@@ -242,8 +248,11 @@ private:
         followed_ = screen;
         const QRect outer = handle->frameGeometry().marginsRemoved(shadow_);
         if (handle->frameMargins() == frame_ && DecorationShadow(handle) == shadow_) {
-            if (outer != outer_)
-                outer_ = placed_ = outer;
+            // Within a pixel of what was asked for is that request's own rounding to device
+            // pixels, often seen only after the frame has settled: the place it came from stays.
+            if (outer != outer_ && !WithinAPixel(outer, outer_))
+                placed_ = outer;
+            outer_ = outer;
         } else if (moved) {
             placed_.moveTopLeft(outer.topLeft());
             outer_ = placed_;
