@@ -250,7 +250,7 @@ private:
         if (handle->frameMargins() == frame_ && DecorationShadow(handle) == shadow_) {
             // Within a pixel of what was asked for is that request's own rounding to device
             // pixels, often seen only after the frame has settled: the place it came from stays.
-            if (outer != outer_ && !WithinAPixel(outer, outer_))
+            if (!WithinAPixel(outer, outer_))
                 placed_ = outer;
             outer_ = outer;
         } else if (moved) {
