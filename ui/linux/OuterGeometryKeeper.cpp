@@ -1,7 +1,7 @@
 #include "ui/OuterGeometryKeeper.h"
 
 #include "ui/OuterGeometry.h"
-#include "ui/linux/DecorationShadow.h"
+#include "ui/linux/WaylandWindow.h"
 #include "ui/linux/X11Connection.h"
 
 #include <QAbstractNativeEventFilter>
@@ -157,10 +157,18 @@ private:
         const QScreen* screen = handle->screen();
         const QPoint origin = screen->geometry().topLeft();
         outer_ = PlaceWithin(placed_.translated(-origin),
-                             WholeOnDevice(screen->availableGeometry().translated(-origin), scale))
+                             WholeOnDevice(screen->availableGeometry().translated(-origin), ToolkitScale()))
                      .translated(origin);
         Fit();
         window_->update();
+    }
+
+    // The scale at which the toolkit itself rounds the window's logical geometry: on Wayland the
+    // compositor scales the logical geometry it is given, fractions and all.
+    qreal ToolkitScale() const
+    {
+        const QWindow* handle = window_->windowHandle();
+        return handle->devicePixelRatio() / CompositorScale(handle);
     }
 
     static bool Normal(const QWindow* window) { return window->windowStates() == Qt::WindowNoState; }
@@ -195,7 +203,8 @@ private:
     }
 
     // Fits the client to the outer geometry with the frame as it is known now, in the device
-    // pixels that the frame's extents come in, so that no rounding makes it pass the outer frame.
+    // pixels that the frame's extents come in, so that no rounding makes it pass the outer frame;
+    // a Wayland window's geometry is exact in the compositor's logical pixels.
     // A decoration's shadow lies outside the outer frame: the compositor neither shows nor
     // places it as part of the window.
     void Fit()
@@ -205,7 +214,7 @@ private:
         shadow_ = DecorationShadow(handle);
         fitted_ = true;
         const QPoint origin = handle->screen() != nullptr ? handle->screen()->geometry().topLeft() : QPoint();
-        const QRect client = ClientOnDevice(outer_.translated(-origin), DeviceFrame(), handle->devicePixelRatio());
+        const QRect client = ClientOnDevice(outer_.translated(-origin), DeviceFrame(), ToolkitScale());
         window_->setGeometry(client.translated(origin));
     }
 
@@ -213,7 +222,7 @@ private:
     // those the toolkit knows, which are whole logical pixels.
     QMargins DeviceFrame() const
     {
-        const qreal scale = window_->windowHandle()->devicePixelRatio();
+        const qreal scale = ToolkitScale();
         const QMargins visible = frame_ - shadow_;
         QMargins frame(qRound(visible.left() * scale), qRound(visible.top() * scale), qRound(visible.right() * scale),
                        qRound(visible.bottom() * scale));
