@@ -1,5 +1,7 @@
 #include "app/DisplayPlatform.h"
 
+#include <QtGlobal>
+
 #include <cstdlib>
 
 namespace {
@@ -17,7 +19,7 @@ void ChooseDisplayPlatform()
     if (!Variable("QT_QPA_PLATFORM").empty())
         return;  // the user's choice
     const std::string platform =
-        DisplayPlatformFor(Variable("WAYLAND_DISPLAY"), Variable("DISPLAY"), Variable("XDG_CURRENT_DESKTOP"));
+        DisplayPlatformFor(Variable("WAYLAND_DISPLAY"), Variable("DISPLAY"), Variable("XDG_CURRENT_DESKTOP"), qVersion());
     if (!platform.empty())
         setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
 }
