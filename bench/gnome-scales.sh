@@ -24,7 +24,8 @@
 # In the default layout also the monitor at 1 with the desktop's text scaling factor at 1.25
 # and 1.5 (GNOME's large text, or any text scaling factor), which X clients are told
 # as Xft/DPI. From GNOME 47 on, a third layout: the fractional one with Xwayland's own
-# scaling (xwayland-native-scaling). Then a scale changed while the program runs (1, 2, 1) on
+# scaling (xwayland-native-scaling); from GNOME 49 on, that layout alone, which mutter then
+# always has. Then a scale changed while the program runs (1, 2, 1) on
 # each road, and two monitors of different scales with the window moved from one to the other.
 #
 # Usage: bench/gnome-scales.sh BUILD_DIR [OUT_DIR]. The crops go to OUT_DIR (a new folder
@@ -86,6 +87,10 @@ start_session() {
     { tail -5 "$session/shell.log"; return 1; }
   XAUTHORITY=$(ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.* 2>/dev/null | head -1)
   export DISPLAY=$display XAUTHORITY
+  # As a session does: the services the bus starts on demand (the desktop's portals among them)
+  # reach the shell's displays.
+  dbus-update-activation-environment DISPLAY XAUTHORITY WAYLAND_DISPLAY="$socket" XDG_SESSION_TYPE=wayland \
+    XDG_CURRENT_DESKTOP=GNOME XDG_RUNTIME_DIR XDG_CONFIG_HOME GSETTINGS_BACKEND >/dev/null 2>&1
   # As in a session: GNOME's settings service tells X clients the scale (Xft/DPI).
   if [ -x /usr/libexec/gsd-xsettings ]; then
     GDK_BACKEND=x11 /usr/libexec/gsd-xsettings >"$session/xsettings.log" 2>&1 &
@@ -364,9 +369,12 @@ echo "Crops in $out"
 echo
 echo "| layout | scale | road | on screen | expected | drawn at | label, blended | title bar | error box |"
 echo "|---|---|---|---|---|---|---|---|---|"
-# From GNOME 47 on, mutter can also have X clients draw at the monitor's scale themselves.
+# From GNOME 47 on, mutter can also have X clients draw at the monitor's scale themselves; from
+# GNOME 49 on it always lays the screen out in logical pixels so, with no layout to choose.
+shell_version=$(gnome-shell --version | grep -o '[0-9]*' | head -1)
 layouts="physical logical"
-(($(gnome-shell --version | grep -o '[0-9]*' | head -1) >= 47)) && layouts+=" native"
+((shell_version >= 47)) && layouts+=" native"
+((shell_version >= 49)) && layouts="native"
 for mode in ${LAYOUTS:-$layouts}; do
   case $mode in
     physical) features="@as []" scales="1 2" ;;

@@ -150,7 +150,9 @@ null
 # it once it is there.
 KEYBOARD = """
 const Clutter = imports.gi.Clutter;
-const seat = Clutter.get_default_backend().get_default_seat();
+// GNOME 49 took the default backend away: the stage's context has it.
+const backend = Clutter.get_default_backend ? Clutter.get_default_backend() : global.stage.context.get_backend();
+const seat = backend.get_default_seat();
 if (!globalThis.zizKeyboard)
   globalThis.zizKeyboard = seat.create_virtual_device(Clutter.InputDeviceType.KEYBOARD_DEVICE);
 seat.list_devices().some(d => d.get_device_type() == Clutter.InputDeviceType.KEYBOARD_DEVICE)
