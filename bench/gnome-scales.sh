@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The program's two roads in a GNOME session on Wayland, at each monitor scale: as an X client
-# of Xwayland (the road it takes there) and as a native Wayland client
-# (QT_QPA_PLATFORM=wayland), each under gnome-shell as a headless compositor with a virtual
+# of Xwayland (QT_QPA_PLATFORM=xcb; the road it takes there before Qt 6.8) and as a native
+# Wayland client (QT_QPA_PLATFORM=wayland; the road from Qt 6.8 on), each under gnome-shell as a headless compositor with a virtual
 # 1920 x 1080 monitor (mutter offers no scale above 1.25 on 1024 x 768, whose logical screen
 # would be too small), on buses of its own, as tests/e2e/gnome-shell.sh runs it.
 #
@@ -47,7 +47,7 @@ command -v gnome-shell >/dev/null || { echo "gnome-shell is not installed"; exit
 # clients in, and runs none where it cannot: a chroot needs /sys mounted.
 [ -d /sys/fs/cgroup ] || echo "no /sys/fs/cgroup: a shell from GNOME 48 on will run no X clients"
 py=/usr/bin/python3
-shell_py() { $py "$here/gnome_shell.py" "$@"; }
+shell_py() { $py "$tests/e2e/gnome_shell.py" "$@"; }
 
 work=$(mktemp -d)
 shell_pid="" xsettings_pid="" pid=""
@@ -178,11 +178,11 @@ steady_window() {  # steady_window TITLE CLIENT
 }
 field() { shell_py field "$1" "$2"; }  # field KEY JSON
 
-# launch_road ROAD: starts the program as the desktop starts it (road xwayland), or as a native
-# Wayland client (road wayland, with its Wayland trace); leaves $pid and $window (the shell's
-# JSON line of it, once steady).
+# launch_road ROAD: starts the program as an X client of Xwayland (road xwayland), or as a
+# native Wayland client (road wayland, with its Wayland trace); leaves $pid and $window (the
+# shell's JSON line of it, once steady).
 launch_road() {
-  local client=x11 environment=()
+  local client=x11 environment=(QT_QPA_PLATFORM=xcb)
   [ "$1" == xwayland ] || { client=wayland; environment=(QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client); }
   : >"$session/program.log"
   env "${environment[@]}" WAYLAND_DISPLAY="$socket" XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME \

@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # The real program in a GNOME session on Wayland: gnome-shell as a headless compositor with a
-# virtual 1024 x 768 monitor, on a session bus and a system bus of the test's own. Started as
-# the desktop starts it, the program goes through Xwayland, where GNOME draws its title bar:
-# the outer frame at its place and size, the error box a modal dialog of the main window over
-# it, offered neither minimising nor maximising, and a count after it, through real key
-# presses and clicks. As in a session, GNOME's settings service runs beside the shell, and the
-# overview the session opens in is left.
+# virtual monitor, on a session bus and a system bus of the test's own. Started as
+# the desktop starts it, the program takes the road its toolkit is right on there.
+# - Before Qt 6.8, through Xwayland, where GNOME draws its title bar: the outer frame at its
+#   place and size, the error box a modal dialog of the main window over it, offered neither
+#   minimising nor maximising, and a count after it, through real key presses and clicks.
+# - From Qt 6.8 on, natively, under the toolkit's own title bar: the window 492 x 326 as the
+#   shell shows it, the error box (from keys typed on the shell's own keyboard) a modal dialog
+#   attached to the main window, over it and without an entry of its own, and the window still
+#   492 x 326 in logical pixels once the monitor's scale becomes 150 % while it runs.
+# As in a session, GNOME's settings service runs beside the shell, the services the bus starts
+# reach the shell's displays, and the overview the session opens in is left.
 # Screenshots (through the shell's own screenshot service) go to $E2E_SCREENSHOTS, when set.
 set -uo pipefail
 program=$1
@@ -22,6 +27,24 @@ failures=0
 passes=0
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime" NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory
+# The road: the toolkit's version, from the name of the core library the program loads.
+toolkit=$(ldd "$program" | grep -o 'libQt6Core\.so\.6 => [^ ]*' | awk '{print $3}' | xargs -r readlink -f |
+  grep -oE '[0-9]+\.[0-9]+\.[0-9]+$')
+road=xwayland
+[ -z "$toolkit" ] || [ "$(printf '%s\n' 6.8.0 "$toolkit" | sort -V | head -1)" != 6.8.0 ] || road=wayland
+echo "toolkit ${toolkit:-unknown}: the road through $road"
+# The monitor: the X road's frame is placed on 1024 x 768; natively the compositor places it,
+# and scales such as 150 % come only with larger monitors.
+monitor=1024x768
+if [ "$road" == wayland ]; then
+  monitor=1920x1080
+  # The fractional scales of GNOME 48 need mutter's framebuffer scaling, which later releases
+  # always have; it is read from the session's settings, kept in a file of its own.
+  mkdir -p "$work/config/glib-2.0/settings"
+  printf '[org/gnome/mutter]\nexperimental-features=%s\n' "['scale-monitor-framebuffer']" \
+    >"$work/config/glib-2.0/settings/keyfile"
+  export GSETTINGS_BACKEND=keyfile XDG_CONFIG_HOME=$work/config
+fi
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM XAUTHORITY
 
 shell_pid=""
@@ -32,6 +55,11 @@ cleanup() {
   [ -z "$shell_pid" ] || end_process "$shell_pid" gnome-shell
   # shellcheck disable=SC2086
   kill $bus_pids 2>/dev/null
+  # The document portal, started beside the settings portal, mounts its files in the session's
+  # runtime folder.
+  if grep -q " $XDG_RUNTIME_DIR/doc " /proc/mounts; then
+    fusermount3 -u -z "$XDG_RUNTIME_DIR/doc" 2>/dev/null || umount -l "$XDG_RUNTIME_DIR/doc" 2>/dev/null
+  fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -54,7 +82,7 @@ start_bus session
 [ -d /tmp/.X11-unix ] || mkdir -m 1777 /tmp/.X11-unix
 socket="wayland-ziz-$$"
 XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME \
-  gnome-shell --wayland --headless --virtual-monitor 1024x768 --wayland-display="$socket" \
+  gnome-shell --unsafe-mode --wayland --headless --virtual-monitor "$monitor" --wayland-display="$socket" \
   >"$work/shell.log" 2>&1 &
 shell_pid=$!
 display=$(wait_until "gnome-shell's Wayland socket and X display" 40 offers_displays)
@@ -63,6 +91,10 @@ check "gnome-shell offers Wayland and an X display" "yes" \
 [ -n "$display" ] || { tail -20 "$work/shell.log"; summary; exit; }
 XAUTHORITY=$(ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.* 2>/dev/null | head -1)
 export DISPLAY=$display XAUTHORITY
+# As a session does: the services the bus starts on demand (the desktop's settings portal,
+# whose button layout the toolkit's own title bar follows) reach the shell's displays.
+dbus-update-activation-environment DISPLAY XAUTHORITY WAYLAND_DISPLAY="$socket" XDG_SESSION_TYPE=wayland \
+  XDG_CURRENT_DESKTOP=GNOME XDG_RUNTIME_DIR GSETTINGS_BACKEND ${XDG_CONFIG_HOME:+XDG_CONFIG_HOME} >/dev/null 2>&1
 # GNOME's settings service publishes the desktop's settings to X clients (among them the
 # title-bar buttons that GNOME 44 and later draw on X windows), as a session starts it.
 xsettings_pid=""
@@ -80,10 +112,87 @@ gdbus call --session --timeout 10 --dest org.gnome.Shell --object-path /org/gnom
 left_overview() { local now; now=$(overview); echo "overview $now"; [ "$now" == false ]; }
 wait_until "the overview to close" 20 left_overview >/dev/null
 
+# The native road, through what the shell itself knows of the program's windows.
+shell_py() { bounded /usr/bin/python3 "$here/gnome_shell.py" "$@"; }
+field() { shell_py field "$1" "$2"; }  # field KEY JSON
+# shell_window TITLE: the shell's JSON line of the window of that title.
+shell_window() {
+  local line
+  line=$(shell_py windows "$1" | head -1)
+  [ -n "$line" ] || { echo "no window titled $1"; return 1; }
+  echo "$line"
+}
+# steady_window TITLE: the same a while later, placed, sized and left there.
+steady_window() {
+  local before after
+  before=$(shell_window "$1") || { echo "$before"; return 1; }
+  sleep 0.5
+  after=$(shell_window "$1") || { echo "$after"; return 1; }
+  [ "$(field frame "$before")" == "$(field frame "$after")" ] || { echo "moving: $(field frame "$after")"; return 1; }
+  echo "$after"
+}
+# frame_is TITLE "W H": the window's frame that size in the shell's logical pixels, and steady.
+frame_is() {
+  local now
+  now=$(steady_window "$1") || { echo "$now"; return 1; }
+  read -r _ _ w h < <(field frame "$now")
+  echo "frame $w x $h"
+  [ "$w $h" == "$2" ]
+}
+no_window() { shell_window "$1" >/dev/null && { echo "still shown"; return 1; }; return 0; }
+focused() { local now; now=$(shell_window "$1") || return 1; [ "$(field focus "$now")" == true ] || { echo "not focused"; return 1; }; }
+scales_are() { local now; now=$(shell_py monitors | grep -o 'scale=[0-9.]*' | cut -d= -f2); echo "scale $now"; [ "$now" == "$1" ]; }
+native_road() {
+  wait_until "the shell's virtual keyboard to be plugged in" 10 shell_py keyboard >/dev/null
+  WAYLAND_DISPLAY=$socket XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME "$program" >>"$work/program.log" 2>&1 &
+  pid=$!
+  local window box shown
+  window=$(wait_until "the main window to show and settle" 30 steady_window ZIZOVUZAZAR)
+  [ -n "$window" ] || kill -0 "$pid" 2>/dev/null || echo "the program has ended (log: $(tail -3 "$work/program.log" | tr '\n' ' '))"
+  check "the window is a native Wayland client" "wayland" "$(field client "$window" 2>/dev/null)"
+  [ -n "$window" ] || return
+  check "the window as the shell shows it, at scale 1" "frame 492 x 326" "$(frame_is ZIZOVUZAZAR "492 326")"
+  check "title bar drawn by the toolkit" "false" "$(field server_decorated "$window")"
+  shot window
+
+  shell_py activate ZIZOVUZAZAR >/dev/null
+  wait_until "the main window to have the focus" 10 focused ZIZOVUZAZAR >/dev/null
+  # The focus starts in the input field; Tab takes it to CONTEGGIA, Space presses it.
+  shell_py keys x Tab space >/dev/null
+  box=$(wait_until "the error box to show and settle" 20 steady_window Zizovuzazar)
+  shot box
+  check "box: a modal dialog attached to the main window, no entry of its own, close alone" \
+    "modal_dialog of the main window, attached, no entry of its own, buttons allowed: close" \
+    "$([ -n "$box" ] && shell_py box "$box")"
+  window=$(shell_window ZIZOVUZAZAR)
+  read -r x y w h < <(field frame "$window")
+  read -r bx by bw bh < <(field frame "$box")
+  check "box over the main window" "yes" \
+    "$( ((bx >= x && by >= y && bx + bw <= x + w && by + bh <= y + h)) && echo yes || echo "no ($bx,$by ${bw}x$bh)")"
+  shell_py keys Return >/dev/null
+  check "box closed by Return" "" "$(wait_until "the error box to close" 10 no_window Zizovuzazar >/dev/null)"
+
+  # A fractional scale while it runs: the shell lays the screen out in logical pixels, in which
+  # the window keeps its size.
+  local applied
+  applied=$(shell_py scale 1.5)
+  wait_until "the monitor to take the scale $applied" 10 scales_are "$applied" >/dev/null
+  check "the monitor's scale became fractional" "yes" \
+    "$(awk -v s="$applied" 'BEGIN { print (s > 1 && s < 2 && s != int(s)) ? "yes" : "no (" s ")" }')"
+  check "the window in logical pixels at scale $applied" "frame 492 x 326" \
+    "$(wait_until "the window to take the scale" 10 frame_is ZIZOVUZAZAR "492 326")"
+  shot "scale-$applied"
+  kill -TERM "$pid"
+  finish "the program ends after SIGTERM"
+  pid=""
+}
+
 shot() {
   [ -n "${E2E_SCREENSHOTS:-}" ] || return 0
   bounded /usr/bin/python3 "$here/shell_screenshot.py" "$E2E_SCREENSHOTS/gnome-shell-$1.png" >/dev/null
 }
+
+[ "$road" == xwayland ] || { native_road; summary; exit; }
 
 # As the desktop starts it: its session's Wayland and X displays and the desktop's name.
 WAYLAND_DISPLAY=$socket XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME "$program" >>"$work/program.log" 2>&1 &

@@ -1,5 +1,6 @@
 """What gnome-shell (started with --unsafe-mode, on the caller's session bus) says and does, for
-bench/gnome-scales.sh. Each call is bounded by the bus timeout (10 s) and says what failed.
+tests/e2e/gnome-shell.sh and bench/gnome-scales.sh. Each call is bounded by the bus timeout
+(10 s) and says what failed.
 
   gnome_shell.py monitors            one line per monitor: connector, mode, scale, the scales
                                      the mode supports; then the layout mode
