@@ -28,8 +28,9 @@
 # always has. Then a scale changed while the program runs (1, 2, 1) on
 # each road, and two monitors of different scales with the window moved from one to the other.
 #
-# Usage: bench/gnome-scales.sh BUILD_DIR [OUT_DIR]. The crops go to OUT_DIR (a new folder
-# under /tmp unless given), named LAYOUT-SCALE-ROAD-{window,title,label,box}.png.
+# Usage: [STARTUP=N] bench/gnome-scales.sh BUILD_DIR [OUT_DIR]. The crops go to OUT_DIR (a new
+# folder under /tmp unless given), named LAYOUT-SCALE-ROAD-{window,title,label,box}.png. With
+# STARTUP, the start-up of each road instead (see below).
 set -uo pipefail
 usage="usage: bench/gnome-scales.sh BUILD_DIR [OUT_DIR]"
 program=$(cd "${1:?$usage}" && pwd)/app/Zizovuzazar
@@ -364,6 +365,43 @@ on_monitor() {
   pixels=$($py "$here/window_pixels.py" "$work/shot.png" "$x" "$y" "$w" "$h" "$out/$1")
   echo "monitor $(field monitor "$window") at scale $scale: ${w}x$h on screen (expected $(times "$scale")), $(drawn_at), $pixels, screenshot $(/usr/bin/convert "$work/shot.png" -format %wx%h info:)"
 }
+
+# STARTUP=N: instead of the table, N starts of each road in turn (the order alternating), in
+# GNOME's default layout at scale 1: the processor time of all the program's threads and its
+# resident memory once its window is shown and has settled; medians, and native over Xwayland.
+start_once() {  # start_once ROAD: prints "MICROSECONDS KIB"
+  local environment=(QT_QPA_PLATFORM=xcb) ns=0 run task
+  road_client=x11
+  [ "$1" == xwayland ] || { environment=(QT_QPA_PLATFORM=wayland); road_client=wayland; }
+  env "${environment[@]}" WAYLAND_DISPLAY="$socket" XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME \
+    "$program" >/dev/null 2>&1 &
+  pid=$!
+  window=$(wait_until "the main window of the $1 road to show and settle" 30 steady_window ZIZOVUZAZAR "$road_client") ||
+    { stop_program; return 1; }
+  for task in /proc/"$pid"/task/*/schedstat; do read -r run _ <"$task" && ns=$((ns + run)); done
+  echo "$((ns / 1000)) $(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status")"
+  stop_program
+}
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+if [ -n "${STARTUP:-}" ]; then
+  mode=physical
+  start_session startup "@as []" 1920x1080 || exit 1
+  for ((i = 0; i < STARTUP; i++)); do
+    roads="xwayland wayland"
+    ((i % 2 == 0)) || roads="wayland xwayland"
+    for road in $roads; do start_once "$road" >>"$work/startup-$road"; done
+  done
+  stop_session
+  for road in xwayland wayland; do
+    printf '%-8s %2d starts: processor time %6.1f ms, resident %6.1f MiB (medians)\n' "$road" \
+      "$(wc -l <"$work/startup-$road")" "$(cut -d' ' -f1 "$work/startup-$road" | median | awk '{ print $1 / 1000 }')" \
+      "$(cut -d' ' -f2 "$work/startup-$road" | median | awk '{ print $1 / 1024 }')"
+  done
+  awk -v a="$(cut -d' ' -f1 "$work/startup-xwayland" | median)" -v b="$(cut -d' ' -f1 "$work/startup-wayland" | median)" \
+    -v c="$(cut -d' ' -f2 "$work/startup-xwayland" | median)" -v d="$(cut -d' ' -f2 "$work/startup-wayland" | median)" \
+    'BEGIN { printf "native / Xwayland: processor time %.2f, resident memory %.2f\n", b / a, d / c }'
+  exit 0
+fi
 
 echo "Crops in $out"
 echo
