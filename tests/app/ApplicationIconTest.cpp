@@ -72,11 +72,13 @@ TEST(ApplicationIcon, FirstShowsMainIconAloneThenEverySize)
               QList<QSize>({QSize(32, 32), QSize(64, 64), QSize(128, 128), QSize(256, 256)}));
     EXPECT_EQ(Difference(FirstWindowIcon().pixmap(32).toImage(), MainIcon()), "same");
 
-    // At any size and scale, as Qt's own engine gives it from the package's icons, which a
-    // window manager, a dialog or a title bar of the toolkit's own may ask for.
-    QIcon files(PACKAGE_ICONS "/io.zizovuzazar.zizovuzazar-32.png");
-    for (const int size : {64, 128, 256})
-        files.addFile(QStringLiteral(PACKAGE_ICONS "/io.zizovuzazar.zizovuzazar-%1.png").arg(size), QSize(size, size));
+    // At any size and scale, as Qt's own engine gives it from the pixels of the package's
+    // icons, which a window manager, a dialog or a title bar of the toolkit's own may ask for.
+    // (Read as pixmaps, as the program holds its own: from 6.8 on, the engine chooses among
+    // files it has not read yet by their names' sizes alone, and gives other sizes and scales.)
+    QIcon files;
+    for (const int size : {32, 64, 128, 256})
+        files.addPixmap(QPixmap(QStringLiteral(PACKAGE_ICONS "/io.zizovuzazar.zizovuzazar-%1.png").arg(size)));
     const QIcon icon = ApplicationIcon();
     for (const int size : {16, 24, 32, 48, 64, 100, 128, 256, 512}) {
         for (const qreal scale : {1.0, 1.5, 2.0}) {
