@@ -140,7 +140,7 @@ frame_is() {
   [ "$w $h" == "$2" ]
 }
 no_window() { shell_window "$1" >/dev/null && { echo "still shown"; return 1; }; return 0; }
-focused() { local now; now=$(shell_window "$1") || return 1; [ "$(field focus "$now")" == true ] || { echo "not focused"; return 1; }; }
+shell_focused() { local now; now=$(shell_window "$1") || return 1; [ "$(field focus "$now")" == true ] || { echo "not focused"; return 1; }; }
 scales_are() { local now; now=$(shell_py monitors | grep -o 'scale=[0-9.]*' | cut -d= -f2); echo "scale $now"; [ "$now" == "$1" ]; }
 native_road() {
   wait_until "the shell's virtual keyboard to be plugged in" 10 shell_py keyboard >/dev/null
@@ -156,7 +156,7 @@ native_road() {
   shot window
 
   shell_py activate ZIZOVUZAZAR >/dev/null
-  wait_until "the main window to have the focus" 10 focused ZIZOVUZAZAR >/dev/null
+  wait_until "the main window to have the focus" 10 shell_focused ZIZOVUZAZAR >/dev/null
   # The focus starts in the input field; Tab takes it to CONTEGGIA, Space presses it.
   shell_py keys x Tab space >/dev/null
   box=$(wait_until "the error box to show and settle" 20 steady_window Zizovuzazar)
@@ -193,6 +193,12 @@ shot() {
 }
 
 [ "$road" == xwayland ] || { native_road; summary; exit; }
+
+# An X display the shell has not taken on as window manager leaves its clients waiting for
+# ever (GNOME's shell does so where it cannot find its own control group).
+x_managed() { bounded xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || { echo "no window manager"; return 1; }; }
+wait_until "the shell to manage its X display" 20 x_managed >/dev/null ||
+  { grep -E "X11|Xwayland" "$work/shell.log" | tail -3; summary; exit; }
 
 # As the desktop starts it: its session's Wayland and X displays and the desktop's name.
 WAYLAND_DISPLAY=$socket XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME "$program" >>"$work/program.log" 2>&1 &
