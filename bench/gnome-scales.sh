@@ -367,16 +367,18 @@ on_monitor() {
 }
 
 # STARTUP=N: instead of the table, N starts of each road in turn (the order alternating), in
-# GNOME's default layout at scale 1: the processor time of all the program's threads and its
-# resident memory once its window is shown and has settled; medians, and native over Xwayland.
-start_once() {  # start_once ROAD: prints "MICROSECONDS KIB"
+# GNOME's default layout at scale 1, of the minimal Qt window, of the form built from its
+# description alone (bench/minimal_window, bench/form_window, where built) and of the program:
+# the processor time of all their threads and their resident memory once the window is shown
+# and has settled; medians, and native over Xwayland for each.
+start_once() {  # start_once ROAD PROGRAM TITLE: prints "MICROSECONDS KIB"
   local environment=(QT_QPA_PLATFORM=xcb) ns=0 run task
   road_client=x11
   [ "$1" == xwayland ] || { environment=(QT_QPA_PLATFORM=wayland); road_client=wayland; }
   env "${environment[@]}" WAYLAND_DISPLAY="$socket" XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME \
-    "$program" >/dev/null 2>&1 &
+    "$2" >/dev/null 2>&1 &
   pid=$!
-  window=$(wait_until "the main window of the $1 road to show and settle" 30 steady_window ZIZOVUZAZAR "$road_client") ||
+  window=$(wait_until "the window $3 of the $1 road to show and settle" 30 steady_window "$3" "$road_client") ||
     { stop_program; return 1; }
   for task in /proc/"$pid"/task/*/schedstat; do read -r run _ <"$task" && ns=$((ns + run)); done
   echo "$((ns / 1000)) $(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status")"
@@ -385,21 +387,34 @@ start_once() {  # start_once ROAD: prints "MICROSECONDS KIB"
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 if [ -n "${STARTUP:-}" ]; then
   mode=physical
+  bench_dir=$(dirname "$(dirname "$program")")/bench
+  windows=()
+  [ ! -x "$bench_dir/minimal_window" ] || windows+=("minimal:$bench_dir/minimal_window:MINIMAL")
+  [ ! -x "$bench_dir/form_window" ] || windows+=("form:$bench_dir/form_window:FORM")
+  windows+=("program:$program:ZIZOVUZAZAR")
   start_session startup "@as []" 1920x1080 || exit 1
   for ((i = 0; i < STARTUP; i++)); do
     roads="xwayland wayland"
     ((i % 2 == 0)) || roads="wayland xwayland"
-    for road in $roads; do start_once "$road" >>"$work/startup-$road"; done
+    for entry in "${windows[@]}"; do
+      IFS=: read -r name path title <<<"$entry"
+      for road in $roads; do start_once "$road" "$path" "$title" >>"$work/startup-$name-$road"; done
+    done
   done
   stop_session
-  for road in xwayland wayland; do
-    printf '%-8s %2d starts: processor time %6.1f ms, resident %6.1f MiB (medians)\n' "$road" \
-      "$(wc -l <"$work/startup-$road")" "$(cut -d' ' -f1 "$work/startup-$road" | median | awk '{ print $1 / 1000 }')" \
-      "$(cut -d' ' -f2 "$work/startup-$road" | median | awk '{ print $1 / 1024 }')"
+  for entry in "${windows[@]}"; do
+    name=${entry%%:*}
+    for road in xwayland wayland; do
+      printf '%-8s %-8s %2d starts: processor time %6.1f ms, resident %6.1f MiB (medians)\n' "$name" "$road" \
+        "$(wc -l <"$work/startup-$name-$road")" \
+        "$(cut -d' ' -f1 "$work/startup-$name-$road" | median | awk '{ print $1 / 1000 }')" \
+        "$(cut -d' ' -f2 "$work/startup-$name-$road" | median | awk '{ print $1 / 1024 }')"
+    done
+    awk -v n="$name" -v a="$(cut -d' ' -f1 "$work/startup-$name-xwayland" | median)" \
+      -v b="$(cut -d' ' -f1 "$work/startup-$name-wayland" | median)" \
+      -v c="$(cut -d' ' -f2 "$work/startup-$name-xwayland" | median)" -v d="$(cut -d' ' -f2 "$work/startup-$name-wayland" | median)" \
+      'BEGIN { printf "%-8s native / Xwayland: processor time %.2f, resident memory %.2f\n", n, b / a, d / c }'
   done
-  awk -v a="$(cut -d' ' -f1 "$work/startup-xwayland" | median)" -v b="$(cut -d' ' -f1 "$work/startup-wayland" | median)" \
-    -v c="$(cut -d' ' -f2 "$work/startup-xwayland" | median)" -v d="$(cut -d' ' -f2 "$work/startup-wayland" | median)" \
-    'BEGIN { printf "native / Xwayland: processor time %.2f, resident memory %.2f\n", b / a, d / c }'
   exit 0
 fi
 
