@@ -8,7 +8,9 @@
 # - From Qt 6.8 on, natively, under the toolkit's own title bar: the window 492 x 326 as the
 #   shell shows it, the error box (from keys typed on the shell's own keyboard) a modal dialog
 #   attached to the main window, over it and without an entry of its own, and the window still
-#   492 x 326 in logical pixels once the monitor's scale becomes 150 % while it runs.
+#   492 x 326 in logical pixels once the monitor's scale becomes 150 % while it runs; and,
+#   asked to go through Xwayland, 492 x 326 in logical pixels after a change from 100 % to
+#   200 % under Xwayland's own scaling.
 # As in a session, GNOME's settings service runs beside the shell, the services the bus starts
 # reach the shell's displays, and the overview the session opens in is left.
 # Screenshots (through the shell's own screenshot service) go to $E2E_SCREENSHOTS, when set.
@@ -17,6 +19,7 @@ program=$1
 here=$(dirname "$0")
 . "$here/../support/xserver.sh"
 . "$here/../support/driver.sh"
+. "$here/../support/xsettings.sh"
 
 if ! command -v gnome-shell >/dev/null; then
   echo "SKIP gnome-shell is not installed"
@@ -38,10 +41,11 @@ echo "toolkit ${toolkit:-unknown}: the road through $road"
 monitor=1024x768
 if [ "$road" == wayland ]; then
   monitor=1920x1080
-  # The fractional scales of GNOME 48 need mutter's framebuffer scaling, which later releases
-  # always have; it is read from the session's settings, kept in a file of its own.
+  # The fractional scales of GNOME 48 need mutter's framebuffer scaling, and X clients drawn
+  # at the monitor's scale its Xwayland scaling, as Debian 13 sets them and later releases
+  # always have them; they are read from the session's settings, kept in a file of its own.
   mkdir -p "$work/config/glib-2.0/settings"
-  printf '[org/gnome/mutter]\nexperimental-features=%s\n' "['scale-monitor-framebuffer']" \
+  printf '[org/gnome/mutter]\nexperimental-features=%s\n' "['scale-monitor-framebuffer', 'xwayland-native-scaling']" \
     >"$work/config/glib-2.0/settings/keyfile"
   export GSETTINGS_BACKEND=keyfile XDG_CONFIG_HOME=$work/config
 fi
@@ -184,6 +188,28 @@ native_road() {
   shot "scale-$applied"
   kill -TERM "$pid"
   finish "the program ends after SIGTERM"
+  pid=""
+
+  # Through Xwayland where the user asks for it (QT_QPA_PLATFORM=xcb), with Xwayland's own
+  # scaling: the compositor enlarges an X window itself for a new scale, just before the
+  # program learns the scale from the desktop's resolution; the window still ends 492 x 326
+  # in logical pixels.
+  applied=$(shell_py scale 1)
+  wait_until "the monitor to take the scale 1" 10 scales_are 1 >/dev/null
+  QT_QPA_PLATFORM=xcb WAYLAND_DISPLAY=$socket XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME \
+    "$program" >>"$work/program.log" 2>&1 &
+  pid=$!
+  window=$(wait_until "the main window through Xwayland to show and settle" 30 steady_window ZIZOVUZAZAR)
+  check "asked for, the window is a client of Xwayland" "x11" "$(field client "$window" 2>/dev/null)"
+  check "through Xwayland at scale 1" "frame 492 x 326" "$(frame_is ZIZOVUZAZAR "492 326")"
+  applied=$(shell_py scale 2)
+  wait_until "the monitor to take the scale 2" 10 scales_are 2 >/dev/null
+  wait_until "GNOME's settings service to tell X clients 192 dpi" 10 published_dpi 192 >/dev/null
+  check "through Xwayland, the scale changed to 2 while it runs: the window in logical pixels" \
+    "frame 492 x 326" "$(wait_until "the window to take the scale" 10 frame_is ZIZOVUZAZAR "492 326")"
+  shot xwayland-scale-2
+  kill -TERM "$pid"
+  finish "through Xwayland, the program ends after SIGTERM"
   pid=""
 }
 

@@ -151,6 +151,9 @@ private:
         const qreal scale = handle->devicePixelRatio();
         if (scale == scale_)
             return;
+        if (RescaledByCompositor(scale / scale_))
+            placed_ = resized_.placed;
+        resizedAt_.invalidate();
         scale_ = scale;
         if (!fitted_ || !Normal(handle) || handle->screen() == nullptr)
             return;
@@ -169,6 +172,16 @@ private:
     {
         const QWindow* handle = window_->windowHandle();
         return handle->devicePixelRatio() / CompositorScale(handle);
+    }
+
+    // A compositor that scales its X clients itself (Xwayland's own scaling) enlarges or shrinks
+    // the window by the ratio of the scales just before the toolkit learns the new scale: that
+    // was no one's resize, and the window keeps the place and size it had.
+    bool RescaledByCompositor(qreal ratio) const
+    {
+        return resizedAt_.isValid() && !resizedAt_.hasExpired(TransitionTime.count()) &&
+               std::abs(resized_.to.width() - resized_.from.width() * ratio) <= 1 &&
+               std::abs(resized_.to.height() - resized_.from.height() * ratio) <= 1;
     }
 
     static bool Normal(const QWindow* window) { return window->windowStates() == Qt::WindowNoState; }
@@ -259,8 +272,12 @@ private:
         if (handle->frameMargins() == frame_ && DecorationShadow(handle) == shadow_) {
             // Within a pixel of what was asked for is that request's own rounding to device
             // pixels, often seen only after the frame has settled: the place it came from stays.
-            if (!WithinAPixel(outer, outer_))
+            if (!WithinAPixel(outer, outer_)) {
+                const QMargins visible = frame_ - shadow_;
+                resized_ = {placed_, outer_.marginsRemoved(visible).size(), outer.marginsRemoved(visible).size()};
+                resizedAt_.start();
                 placed_ = outer;
+            }
             outer_ = outer;
         } else if (moved) {
             placed_.moveTopLeft(outer.topLeft());
@@ -287,6 +304,14 @@ private:
     QTimer settling_;
     // Since the extents last changed, and what was kept before.
     QElapsedTimer transition_;
+    // Since the last resize that was not the keeper's own, the client's size before and after
+    // it (in logical pixels at the scale then), and where the window had been placed.
+    QElapsedTimer resizedAt_;
+    struct {
+        QRect placed;
+        QSize from;
+        QSize to;
+    } resized_;
     struct {
         QRect outer;
         QRect placed;
