@@ -42,6 +42,7 @@ mkdir -p "$out"
 out=$(cd "$out" && pwd)
 . "$tests/support/xserver.sh"
 . "$tests/support/driver.sh"
+. "$tests/support/xsettings.sh"
 . "$tests/e2e/waits.sh"
 command -v gnome-shell >/dev/null || { echo "gnome-shell is not installed"; exit 1; }
 # GNOME 48's shell looks up its own systemd unit (through /sys/fs/cgroup) before it lets X
@@ -173,7 +174,8 @@ steady_window() {  # steady_window TITLE CLIENT
   before=$(shell_window "$1" "$2") || { echo "$before"; return 1; }
   sleep 0.6
   after=$(shell_window "$1" "$2") || { echo "$after"; return 1; }
-  [ "$(field frame "$before") $(field buffer "$before")" == "$(field frame "$after") $(field buffer "$after")" ] ||
+  [ "$(field frame "$before") $(field buffer "$before") $(field client_rect "$before")" == \
+    "$(field frame "$after") $(field buffer "$after") $(field client_rect "$after")" ] ||
     { echo "moving: $(field frame "$after")"; return 1; }
   echo "$after"
 }
@@ -311,7 +313,7 @@ whole() {
   # Where X clients draw at the scale themselves, they learn it from Xft/DPI, which comes
   # after the monitor's change: the window settles only once it has come.
   if [ "$road_client" == x11 ] && [ "$mode" != logical ]; then
-    wait_until -n "Xft.dpi to follow the scale $scale" 10 xft_dpi_is "$(awk -v s="$scale" 'BEGIN { print int(96 * s + 0.5) }')" >/dev/null
+    wait_until -n "Xft/DPI to follow the scale $scale" 10 published_dpi "$(awk -v s="$scale" 'BEGIN { print int(96 * s + 0.5) }')" >/dev/null
   fi
   window=$(wait_until "the main window to settle at scale $scale" 20 steady_window ZIZOVUZAZAR "$road_client") ||
     { echo "scale $scale: no steady window"; return; }
