@@ -150,7 +150,7 @@ native_road() {
   wait_until "the shell's virtual keyboard to be plugged in" 10 shell_py keyboard >/dev/null
   WAYLAND_DISPLAY=$socket XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME "$program" >>"$work/program.log" 2>&1 &
   pid=$!
-  local window box shown
+  local window box x y w h bx by bw bh applied
   window=$(wait_until "the main window to show and settle" 30 steady_window ZIZOVUZAZAR)
   [ -n "$window" ] || kill -0 "$pid" 2>/dev/null || echo "the program has ended (log: $(tail -3 "$work/program.log" | tr '\n' ' '))"
   check "the window is a native Wayland client" "wayland" "$(field client "$window" 2>/dev/null)"
@@ -174,11 +174,11 @@ native_road() {
   check "box over the main window" "yes" \
     "$( ((bx >= x && by >= y && bx + bw <= x + w && by + bh <= y + h)) && echo yes || echo "no ($bx,$by ${bw}x$bh)")"
   shell_py keys Return >/dev/null
-  check "box closed by Return" "" "$(wait_until "the error box to close" 10 no_window Zizovuzazar >/dev/null)"
+  check "box closed by Return" "yes" \
+    "$(wait_until "the error box to close" 10 no_window Zizovuzazar >/dev/null && echo yes || echo no)"
 
   # A fractional scale while it runs: the shell lays the screen out in logical pixels, in which
   # the window keeps its size.
-  local applied
   applied=$(shell_py scale 1.5)
   wait_until "the monitor to take the scale $applied" 10 scales_are "$applied" >/dev/null
   check "the monitor's scale became fractional" "yes" \
@@ -189,12 +189,14 @@ native_road() {
   kill -TERM "$pid"
   finish "the program ends after SIGTERM"
   pid=""
-
-  # Through Xwayland where the user asks for it (QT_QPA_PLATFORM=xcb), with Xwayland's own
-  # scaling: the compositor enlarges an X window itself for a new scale, just before the
-  # program learns the scale from the desktop's resolution; the window still ends 492 x 326
-  # in logical pixels.
-  applied=$(shell_py scale 1)
+}
+# Through Xwayland where the user asks for it (QT_QPA_PLATFORM=xcb), with Xwayland's own
+# scaling: the compositor enlarges an X window itself for a new scale, just before the program
+# learns the scale from the desktop's resolution; the window still ends 492 x 326 in logical
+# pixels.
+asked_x_road() {
+  local window
+  shell_py scale 1 >/dev/null
   wait_until "the monitor to take the scale 1" 10 scales_are 1 >/dev/null
   QT_QPA_PLATFORM=xcb WAYLAND_DISPLAY=$socket XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME \
     "$program" >>"$work/program.log" 2>&1 &
@@ -202,7 +204,7 @@ native_road() {
   window=$(wait_until "the main window through Xwayland to show and settle" 30 steady_window ZIZOVUZAZAR)
   check "asked for, the window is a client of Xwayland" "x11" "$(field client "$window" 2>/dev/null)"
   check "through Xwayland at scale 1" "frame 492 x 326" "$(frame_is ZIZOVUZAZAR "492 326")"
-  applied=$(shell_py scale 2)
+  shell_py scale 2 >/dev/null
   wait_until "the monitor to take the scale 2" 10 scales_are 2 >/dev/null
   wait_until "GNOME's settings service to tell X clients 192 dpi" 10 published_dpi 192 >/dev/null
   check "through Xwayland, the scale changed to 2 while it runs: the window in logical pixels" \
@@ -218,7 +220,7 @@ shot() {
   bounded /usr/bin/python3 "$here/shell_screenshot.py" "$E2E_SCREENSHOTS/gnome-shell-$1.png" >/dev/null
 }
 
-[ "$road" == xwayland ] || { native_road; summary; exit; }
+[ "$road" == xwayland ] || { native_road; asked_x_road; summary; exit; }
 
 # An X display the shell has not taken on as window manager leaves its clients waiting for
 # ever (GNOME's shell does so where it cannot find its own control group).
