@@ -146,6 +146,17 @@ frame_is() {
 no_window() { shell_window "$1" >/dev/null && { echo "still shown"; return 1; }; return 0; }
 shell_focused() { local now; now=$(shell_window "$1") || return 1; [ "$(field focus "$now")" == true ] || { echo "not focused"; return 1; }; }
 scales_are() { local now; now=$(shell_py monitors | grep -o 'scale=[0-9.]*' | cut -d= -f2); echo "scale $now"; [ "$now" == "$1" ]; }
+# close_button JSON: "yes" where the right end of the window's title bar shows a button's cross
+# (dark pixels on the light bar, in the shell's own screenshot), else what it shows.
+close_button() {
+  local x y w h dark
+  read -r x y w h < <(field frame "$1")
+  # Inside the bar: clear of its rounded corner and its edge, through which the desktop shows.
+  shell_py screenshot "$work/title-end.png" $((x + w - 42)) $((y + 6)) 34 26 || { echo "no screenshot"; return; }
+  dark=$(/usr/bin/convert "$work/title-end.png" -colorspace Gray -threshold 40% -negate \
+    -format '%[fx:int(mean*w*h+0.5)]' info:)
+  ((dark > 20)) && echo yes || echo "no (${dark:-?} dark pixels)"
+}
 native_road() {
   wait_until "the shell's virtual keyboard to be plugged in" 10 shell_py keyboard >/dev/null
   WAYLAND_DISPLAY=$socket XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME "$program" >>"$work/program.log" 2>&1 &
@@ -157,6 +168,9 @@ native_road() {
   [ -n "$window" ] || return
   check "the window as the shell shows it, at scale 1" "frame 492 x 326" "$(frame_is ZIZOVUZAZAR "492 326")"
   check "title bar drawn by the toolkit" "false" "$(field server_decorated "$window")"
+  # Its buttons follow the desktop's layout, which the toolkit reads from the settings portal:
+  # GNOME's, a close button alone, at the right end.
+  check "title bar: a close button at its right end" "yes" "$(close_button "$window")"
   shot window
 
   shell_py activate ZIZOVUZAZAR >/dev/null
