@@ -26,8 +26,7 @@ bool Before68(std::string_view version)
     const auto [afterMajor, majorError] = std::from_chars(version.data(), end, major);
     if (majorError != std::errc() || afterMajor == end || *afterMajor != '.')
         return true;
-    const auto [afterMinor, minorError] = std::from_chars(afterMajor + 1, end, minor);
-    if (minorError != std::errc())
+    if (std::from_chars(afterMajor + 1, end, minor).ec != std::errc())
         return true;
     return major < 6 || (major == 6 && minor < 8);
 }
