@@ -5,7 +5,8 @@
 # Copies the tree at SOURCE into DEST, leaving out version control and build folders.
 copy_source() {  # copy_source SOURCE DEST
   mkdir -p "$2"
-  tar -C "$1" --exclude-vcs --exclude=./build --exclude='./obj-*' --exclude=./debian/zizovuzazar \
+  # (Never into what is mounted below it: a system's /proc, /dev or /sys.)
+  tar -C "$1" --one-file-system --exclude-vcs --exclude=./build --exclude='./obj-*' --exclude=./debian/zizovuzazar \
       --exclude=./debian/.debhelper -cf - . | tar -C "$2" -xf -
 }
 
