@@ -169,8 +169,13 @@ native_road() {
   check "the window as the shell shows it, at scale 1" "frame 492 x 326" "$(frame_is ZIZOVUZAZAR "492 326")"
   check "title bar drawn by the toolkit" "false" "$(field server_decorated "$window")"
   # Its buttons follow the desktop's layout, which the toolkit reads from the settings portal:
-  # GNOME's, a close button alone, at the right end.
-  check "title bar: a close button at its right end" "yes" "$(close_button "$window")"
+  # GNOME's, a close button alone, at the right end. (The package's test installs the portal;
+  # a build tree's system may have none, and then the bar has no buttons.)
+  if [ -x /usr/libexec/xdg-desktop-portal ]; then
+    check "title bar: a close button at its right end" "yes" "$(close_button "$window")"
+  else
+    echo "not checked: the title bar's buttons, without the desktop's settings portal"
+  fi
   shot window
 
   shell_py activate ZIZOVUZAZAR >/dev/null
