@@ -155,6 +155,7 @@ private:
         if (RescaledByCompositor(scale / scale_))
             placed_ = resized_.placed;
         resizedAt_.invalidate();
+        awaitingScale_ = false;
         scale_ = scale;
         if (!fitted_ || !Normal(handle) || handle->screen() == nullptr)
             return;
@@ -268,8 +269,19 @@ private:
             return;  // a maximised or minimised window has a frame of its own state
         const QScreen* screen = handle->screen();
         const bool moved = screen != followed_ && handle->devicePixelRatio() != scale_;
+        // From Qt 6.8 on the window comes onto the screen, in its logical pixels, before it
+        // takes the screen's scale: until it has, what it shows is of neither scale.
+        const bool scaleToCome = screen != followed_ && screen != nullptr && !moved &&
+                                 screen->devicePixelRatio() != scale_;
         followed_ = screen;
         const QRect outer = handle->frameGeometry().marginsRemoved(shadow_);
+        if (scaleToCome) {
+            placed_.moveTopLeft(outer.topLeft());
+            awaitingScale_ = true;
+            return;
+        }
+        if (awaitingScale_)
+            return;
         if (handle->frameMargins() == frame_ && DecorationShadow(handle) == shadow_) {
             // Within a pixel of what was asked for is that request's own rounding to device
             // pixels, often seen only after the frame has settled: the place it came from stays.
@@ -298,6 +310,7 @@ private:
     QMargins frame_;
     QMargins shadow_;
     bool fitted_ = false;
+    bool awaitingScale_ = false;  // on a screen of another scale, which the window has yet to take
     xcb_atom_t frameExtents_ = XCB_ATOM_NONE;
     xcb_atom_t wmState_ = XCB_ATOM_NONE;
     std::vector<xcb_atom_t> ownFrameStates_;
