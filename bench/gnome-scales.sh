@@ -136,10 +136,7 @@ stop_session() {
   [ -z "$shell_pid" ] || end_process "$shell_pid" gnome-shell
   # shellcheck disable=SC2086
   [ -z "${bus_pids:-}" ] || kill $bus_pids 2>/dev/null
-  # The document portal, started beside the settings portal, mounts its files there.
-  if grep -q " ${XDG_RUNTIME_DIR:-/nowhere}/doc " /proc/mounts; then
-    fusermount3 -u -z "$XDG_RUNTIME_DIR/doc" 2>/dev/null || umount -l "$XDG_RUNTIME_DIR/doc" 2>/dev/null
-  fi
+  release_runtime
   shell_pid="" xsettings_pid="" bus_pids=""
 }
 

@@ -22,7 +22,7 @@ export XDG_RUNTIME_DIR="$work/runtime" NO_AT_BRIDGE=1
 # starts for them end with it.
 start_bus session
 # shellcheck disable=SC2086
-trap 'stop_window_manager; kill $bus_pids ${xsettings_pid:-} 2>/dev/null; stop_xserver; rm -rf "$work"' EXIT
+trap 'stop_window_manager; kill $bus_pids ${xsettings_pid:-} 2>/dev/null; stop_xserver; release_runtime; rm -rf "$work"' EXIT
 
 # NAME | command | whether it takes the box's hints against minimising (openbox keeps
 # minimise on every dialog; KWin lets any dialog be minimised, with its main window).
@@ -113,7 +113,9 @@ for row in "${managers[@]}"; do
     continue
   fi
   manage_with "${words[@]}"
-  check "$name: manages the screen" "yes" "$(window_manager_running && echo yes || echo no)"
+  # (xfwm4 4.20 names itself on the screen before the window it names there answers.)
+  check "$name: manages the screen" "yes" \
+    "$(wait_until -n "$name to manage the screen" 10 window_manager_running >/dev/null && echo yes || echo no)"
   start "$program"
   check "$name: outer geometry" "89 200 492 326" "$(settled_outer "$window" "89 200 492 326")"
   # The larger icons follow the first frame, as a change of the icon the manager takes.

@@ -16,7 +16,7 @@ export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 . "$here/../support/driver.sh"
 begin_session
 bus_pid=""
-trap 'stop_xserver; [ -z "$bus_pid" ] || kill "$bus_pid" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'stop_xserver; [ -z "$bus_pid" ] || kill "$bus_pid" 2>/dev/null; release_runtime; rm -rf "$work"' EXIT
 # The accessibility bus's socket goes into a runtime folder of the test's own: without one it
 # would be the same file for every test of this user, which the next test's bus replaces.
 export XDG_RUNTIME_DIR=$work/runtime

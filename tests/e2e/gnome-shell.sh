@@ -59,11 +59,7 @@ cleanup() {
   [ -z "$shell_pid" ] || end_process "$shell_pid" gnome-shell
   # shellcheck disable=SC2086
   kill $bus_pids 2>/dev/null
-  # The document portal, started beside the settings portal, mounts its files in the session's
-  # runtime folder.
-  if grep -q " $XDG_RUNTIME_DIR/doc " /proc/mounts; then
-    fusermount3 -u -z "$XDG_RUNTIME_DIR/doc" 2>/dev/null || umount -l "$XDG_RUNTIME_DIR/doc" 2>/dev/null
-  fi
+  release_runtime
   rm -rf "$work"
 }
 trap cleanup EXIT

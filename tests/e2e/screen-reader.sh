@@ -30,7 +30,7 @@ speech=$work/orca.log
 script -q -f -c "orca --debug-file=/dev/stdout" "$speech" >/dev/null 2>&1 &
 orca_pid=$!
 trap 'kill "$pid" 2>/dev/null; pkill -P "$orca_pid" 2>/dev/null; kill "$orca_pid" "$bus_pid" 2>/dev/null;
-      stop_xserver; rm -rf "$work"' EXIT
+      stop_xserver; release_runtime; rm -rf "$work"' EXIT
 # Orca's logged utterances as the text spoken, one a line: without the voice that follows it
 # (a settings dictionary, a list of them, or None, as Orca's releases write it, the newest over
 # several lines of which only the first is an utterance's), the spaces around it and the

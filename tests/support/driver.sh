@@ -193,6 +193,14 @@ box_text() { printf -- '---------------------------\n%s\n-----------------------
 # later releases, as a time of day. For grep -E.
 toplevel_configured='^\[[ 0-9.:]*\] +(\{[^}]*\} +)?xdg_toplevel[@#][0-9]+\.configure\('
 
+# release_runtime: the desktop's document portal, which a bus of the test's own starts beside
+# the settings portal that the toolkit asks from Qt 6.8 on (where the portals are installed),
+# mounts its files in the session's runtime folder; they go before the test's folder does.
+release_runtime() {
+  [ -n "${XDG_RUNTIME_DIR:-}" ] && grep -q " $XDG_RUNTIME_DIR/doc " /proc/mounts || return 0
+  fusermount3 -u -z "$XDG_RUNTIME_DIR/doc" 2>/dev/null || umount -l "$XDG_RUNTIME_DIR/doc" 2>/dev/null || true
+}
+
 # A bus daemon of the test's own (start_bus session|system): its address is exported as
 # DBUS_SESSION_BUS_ADDRESS or DBUS_SYSTEM_BUS_ADDRESS, its PID goes onto $bus_pids, for the
 # script to end it. Not in a command substitution, whose subshell would lose the PID.

@@ -25,7 +25,7 @@ fi
 . "$here/../support/driver.sh"
 begin_tally
 weston_pid=""
-trap '[ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null; rm -rf "$work"' EXIT
+trap '[ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null; release_runtime; rm -rf "$work"' EXIT
 
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"

@@ -11,7 +11,7 @@ work=$(mktemp -d)
 failures=0
 passes=0
 weston_pid=""
-trap '[ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null; rm -rf "$work"' EXIT
+trap '[ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null; release_runtime; rm -rf "$work"' EXIT
 
 . "$here/../support/driver.sh"
 
