@@ -43,6 +43,15 @@ settled_outer() {  # settled_outer WINDOW EXPECTED
 }
 # Starts a window manager and waits until it has taken the screen: it marks the root window
 # with a window of its own, in place of the mark of the one it replaces.
+# alike A B: "yes" where two images differ in no more pixels than the blinking caret, which
+# may show in one and not in the other, takes. The count of differing pixels leads what
+# ImageMagick prints (7 adds their share after it).
+alike() {
+  local printed differing
+  printed=$(compare -metric AE -fuzz 10% "$1" "$2" null: 2>&1)
+  differing=$(grep -oE '^[0-9]+' <<<"$printed")
+  [ -n "$differing" ] && ((differing <= 200)) && echo yes || echo "no: $printed pixels differ"
+}
 manage_with() {  # manage_with COMMAND...
   local before
   before=$(xwait mark)
@@ -275,10 +284,8 @@ if command -v xsettingsd >/dev/null; then
   wait_drawn "$window"
   frame_image "${at_192[@]}" "$work/changed-to-192.png"
   shot dpi-192
-  # Alike but for the blinking caret, which may show in one and not in the other.
-  differing=$(compare -metric AE -fuzz 10% "$work/started-at-192.png" "$work/changed-to-192.png" null: 2>&1)
   check "96 to 192 dpi while it runs: drawn as a start at 192" "yes" \
-    "$( ((${differing%%.*} <= 200)) && echo yes || echo "no: $differing pixels differ")"
+    "$(alike "$work/started-at-192.png" "$work/changed-to-192.png")"
   xsettings 96
   read -r x y w h < <(wait_until "the outer frame to be 492 x 326 again" 20 sized "$window" 492 326)
   check "192 to 96 dpi while it runs: back at its logical size, whole" "492 326 yes" \
@@ -288,9 +295,8 @@ if command -v xsettingsd >/dev/null; then
     "$(settled_outer "$window" "89 200 492 326")"
   wait_drawn "$window"
   frame_image "$x" "$y" "$w" "$h" "$work/changed-to-96.png"
-  differing=$(compare -metric AE -fuzz 10% "$work/started-at-96.png" "$work/changed-to-96.png" null: 2>&1)
   check "192 to 96 dpi while it runs: drawn as a start at 96" "yes" \
-    "$( ((${differing%%.*} <= 200)) && echo yes || echo "no: $differing pixels differ")"
+    "$(alike "$work/started-at-96.png" "$work/changed-to-96.png")"
   end_program
   kill "$xsettings_pid"
   wait "$xsettings_pid" 2>/dev/null
