@@ -270,9 +270,10 @@ private:
         const QScreen* screen = handle->screen();
         const bool moved = screen != followed_ && handle->devicePixelRatio() != scale_;
         // From Qt 6.8 on the window comes onto the screen, in its logical pixels, before it
-        // takes the screen's scale: until it has, what it shows is of neither scale.
+        // takes the screen's scale: until it has, what it shows is of neither scale. (On X11,
+        // where a window takes its screen's scale; a Wayland compositor may ask a fraction of it.)
         const bool scaleToCome = screen != followed_ && screen != nullptr && !moved &&
-                                 screen->devicePixelRatio() != scale_;
+                                 frameExtents_ != XCB_ATOM_NONE && screen->devicePixelRatio() != scale_;
         followed_ = screen;
         const QRect outer = handle->frameGeometry().marginsRemoved(shadow_);
         if (scaleToCome) {
@@ -280,8 +281,11 @@ private:
             awaitingScale_ = true;
             return;
         }
-        if (awaitingScale_)
-            return;
+        if (awaitingScale_) {
+            if (screen == nullptr || screen->devicePixelRatio() != scale_)
+                return;
+            awaitingScale_ = false;  // back on a screen of the scale it has
+        }
         if (handle->frameMargins() == frame_ && DecorationShadow(handle) == shadow_) {
             // Within a pixel of what was asked for is that request's own rounding to device
             // pixels, often seen only after the frame has settled: the place it came from stays.
