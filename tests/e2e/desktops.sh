@@ -41,8 +41,6 @@ settled_outer() {  # settled_outer WINDOW EXPECTED
   # shellcheck disable=SC2086
   xwait outer "$1" $2
 }
-# Starts a window manager and waits until it has taken the screen: it marks the root window
-# with a window of its own, in place of the mark of the one it replaces.
 # alike A B: "yes" where two images differ in no more pixels than the blinking caret, which
 # may show in one and not in the other, takes. The count of differing pixels leads what
 # ImageMagick prints (7 adds their share after it).
@@ -52,6 +50,8 @@ alike() {
   differing=$(grep -oE '^[0-9]+' <<<"$printed")
   [ -n "$differing" ] && ((differing <= 200)) && echo yes || echo "no: $printed pixels differ"
 }
+# Starts a window manager and waits until it has taken the screen: it marks the root window
+# with a window of its own, in place of the mark of the one it replaces.
 manage_with() {  # manage_with COMMAND...
   local before
   before=$(xwait mark)
