@@ -15,6 +15,16 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# Hardened as far as GCC goes for Windows, for the toolkit and the program alike: the stack
+# protector and the fortified functions, both from GCC's libssp (its DLL goes beside the
+# programs); the linker keeps ASLR with high entropy and DEP on by default. GCC has no Control
+# Flow Guard for this target.
+set(ziz_hardening "-fstack-protector-strong -D_FORTIFY_SOURCE=2")
+set(CMAKE_C_FLAGS_INIT "${ziz_hardening}")
+set(CMAKE_CXX_FLAGS_INIT "${ziz_hardening}")
+foreach(kind EXE SHARED MODULE)
+  set(CMAKE_${kind}_LINKER_FLAGS_INIT "-fstack-protector-strong")
+endforeach()
 if(ZIZ_WINDOWS_EMULATOR)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${ZIZ_WINDOWS_EMULATOR})
 endif()
