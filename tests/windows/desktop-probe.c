@@ -17,6 +17,10 @@
  *   desktop-probe.exe version FILE
  *       the description and the product version that the shell shows for FILE, read with
  *       GetFileVersionInfo, tab-separated
+ *   desktop-probe.exe publisher FILE
+ *       the company and the copyright that the shell shows for FILE, tab-separated, in UTF-8
+ *   desktop-probe.exe box-text TITLE
+ *       the text of the message box titled TITLE, in UTF-8
  *
  * Exit status 0 on success; 1 with one line on standard error otherwise. */
 #include <windows.h>
@@ -152,6 +156,43 @@ static int show_version(const wchar_t *file)
     return 0;
 }
 
+/* Text in UTF-8, whatever the console's code page: the test compares it with its own. */
+static void print_utf8(const wchar_t *text)
+{
+    char bytes[4096];
+    int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, bytes, sizeof bytes, NULL, NULL);
+    if (size > 1)
+        fwrite(bytes, 1, (size_t)size - 1, stdout);
+}
+
+static int show_publisher(const wchar_t *file)
+{
+    DWORD unused = 0, size = GetFileVersionInfoSizeW(file, &unused);
+    void *info = size > 0 ? HeapAlloc(GetProcessHeap(), 0, size) : NULL;
+    if (info == NULL || !GetFileVersionInfoW(file, 0, size, info))
+        return failed("GetFileVersionInfoW");
+    print_utf8(version_value(info, L"CompanyName"));
+    print_utf8(L"\t");
+    print_utf8(version_value(info, L"LegalCopyright"));
+    print_utf8(L"\n");
+    HeapFree(GetProcessHeap(), 0, info);
+    return 0;
+}
+
+/* A message box is a dialog whose text is its static control of the identifier 0xFFFF. */
+static int show_box_text(const wchar_t *title)
+{
+    HWND box = FindWindowW(L"#32770", title);
+    if (box == NULL)
+        return failed("FindWindowW");
+    wchar_t text[2048];
+    if (!GetDlgItemTextW(box, 0xFFFF, text, sizeof text / sizeof *text))
+        return failed("GetDlgItemTextW");
+    print_utf8(text);
+    print_utf8(L"\n");
+    return 0;
+}
+
 static int CALLBACK face_found(const LOGFONTW *font, const TEXTMETRICW *metrics, DWORD type, LPARAM found)
 {
     (void)font;
@@ -201,6 +242,11 @@ int wmain(int argc, wchar_t **argv)
         return show_message_font();
     if (argc == 3 && !wcscmp(argv[1], L"version"))
         return show_version(argv[2]);
-    fprintf(stderr, "usage: desktop-probe.exe taskbar | separator TITLE VALUE | broadcast | message-font | version FILE\n");
+    if (argc == 3 && !wcscmp(argv[1], L"publisher"))
+        return show_publisher(argv[2]);
+    if (argc == 3 && !wcscmp(argv[1], L"box-text"))
+        return show_box_text(argv[2]);
+    fprintf(stderr, "usage: desktop-probe.exe taskbar | separator TITLE VALUE | broadcast | message-font | version FILE"
+                    " | publisher FILE | box-text TITLE\n");
     return 2;
 }

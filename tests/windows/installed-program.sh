@@ -61,15 +61,49 @@ message_font=$(probe message-font)
 echo "the system's message font: ${message_font%%$'\t'*}"
 check "the system's message font is installed" "installed" "${message_font#*$'\t'}"
 
-# The silent install: the files in Program Files, the Start-menu shortcut, the uninstall entry.
-timeout 120 env LC_ALL="$wine_locale" wine "$setup" /S >"$work/setup.log" 2>&1
-check "exit code of the silent install" "0" "$?"
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Zizovuzazar'
 # The entry's values, or nothing where there is no entry (reg then says so, on standard output).
 uninstall_entry() {
   local values
   values=$(timeout 30 env LC_ALL="$wine_locale" wine reg query "$key" 2>/dev/null) && printf '%s\n' "${values//$'\r'/}"
 }
+
+# Before Windows 10 the installer refuses: silently with its own exit code, or in a box that
+# says why; either way it changes nothing.
+windows_version() { timeout 60 env LC_ALL="$wine_locale" wine winecfg /v "$1" >/dev/null 2>&1; }
+silent_install_on() {  # silent_install_on VERSION: the silent install's exit code there
+  windows_version "$1" || { echo "winecfg /v $1 failed"; return; }
+  timeout 120 env LC_ALL="$wine_locale" wine "$setup" /S >>"$work/setup.log" 2>&1
+  echo "$?"
+}
+refusal_box() {  # the box's text, copied with Ctrl+C, and the installer's exit code after OK
+  local installer box code
+  env LC_ALL="$wine_locale" wine "$setup" >>"$work/setup.log" 2>&1 &
+  installer=$!
+  box=$(wait_for_window 'Installazione di Zizovuzazar')
+  if [ -n "$box" ]; then
+    probe box-text 'Installazione di Zizovuzazar'
+    focus "$box"
+    xdotool key Return
+  fi
+  timeout 30 tail --pid="$installer" -f /dev/null || kill "$installer" 2>/dev/null
+  wait "$installer"
+  code=$?
+  echo "exit code $code"
+}
+check "the silent install on Windows 7: refused, with exit code 3" "3" "$(silent_install_on win7)"
+check "the silent install on Windows 8.1: refused, with exit code 3" "3" "$(silent_install_on win81)"
+check "the install on Windows 7: a box that says why, then exit code 3" \
+  $'Zizovuzazar richiede Windows 10 o una versione successiva.\nNon è stato installato nulla.\nexit code 3' \
+  "$(refusal_box)"
+check "after the refusals: no uninstall entry" "" "$(uninstall_entry)"
+check "after the refusals: no program folder" "no" \
+  "$([ -e "$WINEPREFIX/drive_c/Program Files/Zizovuzazar" ] && echo yes || echo no)"
+windows_version win10 || fail "winecfg /v win10: the prefix back to Windows 10"
+
+# The silent install: the files in Program Files, the Start-menu shortcut, the uninstall entry.
+timeout 120 env LC_ALL="$wine_locale" wine "$setup" /S >>"$work/setup.log" 2>&1
+check "exit code of the silent install" "0" "$?"
 entry=$(uninstall_entry)
 value() { sed -n "s/^ *$1 \+REG_[A-Z_]\+ \+//p" <<<"$entry"; }
 version=${setup##*/Zizovuzazar-}
@@ -89,6 +123,10 @@ echo "installed folder: $(du -sb "$folder" 2>/dev/null | cut -f1) bytes in $(fin
 # The shell shows the program's own version, not that of a library linked into it which
 # brought a version resource of its own.
 check "the version the shell shows for the program" "Zizovuzazar $version" "$(probe version "$exe" | tr '\t' ' ')"
+# Its publisher, as the installer's own version names it.
+publisher=$'Zizovuzazar developers\t© 2026 Zizovuzazar developers'
+check "the publisher the shell shows for the program" "$publisher" "$(probe publisher "$exe")"
+check "the publisher the shell shows for the installer" "$publisher" "$(probe publisher "$(winepath -w "$setup")")"
 menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs"
 # The shortcut that starts the program, by the target written in it.
 shortcuts() { grep -rlaF --include='*.lnk' "$exe" "$menu" 2>/dev/null | sed "s|^$menu/||"; }
