@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# A second Windows build of this tree, in another folder at another time: the zip and the
+# installer must be the same bytes as the first build's. Then that second build is signed with
+# a throwaway certificate, and each signature checked; a key of another certificate and a
+# missing one must fail in one line and leave the files as they were.
+# Usage: second-build.sh FIRST   (FIRST: the first build's folder, build/windows of this tree)
+set -uo pipefail
+[ $# -eq 1 ] && [ -d "$1" ] || { echo "usage: $0 FIRST (the first build's build/windows)" >&2; exit 2; }
+first=$(cd "$1" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+tree=$(cd "$here/../.." && pwd)
+for tool in git openssl osslsigncode 7z; do
+  command -v "$tool" >/dev/null || { echo "FAIL the second Windows build: $tool is missing"; exit 1; }
+done
+. "$here/../support/driver.sh"
+begin_tally
+trap 'rm -rf "$work"' EXIT
+trap 'exit 143' TERM INT HUP
+
+artefacts() {  # artefacts BUILD: the zip and the installer of BUILD
+  find "$1" -maxdepth 1 -type f \( -name 'Zizovuzazar-*-windows-x86_64.zip' -o -name 'Zizovuzazar-*-setup.exe' \) | sort
+}
+sums() { local file; for file in $(artefacts "$1"); do echo "$(sha256sum <"$file" | cut -c1-64)  $(basename "$file")"; done; }
+[ "$(artefacts "$first" | wc -l)" -eq 2 ] || { fail "the first build in $first: not one zip and one installer"; summary; exit; }
+
+# The tree as it stands, uncommitted changes too, in a folder of another name and length; the
+# first build took its time from the last commit, and so does this one.
+copy=$work/another/place/zizovuzazar
+mkdir -p "$copy"
+(cd "$tree" && git ls-files -z --cached --others --exclude-standard | tar --null -T - -c) | tar -x -C "$copy" ||
+  { fail "copying the tree to $copy"; summary; exit; }
+epoch=${SOURCE_DATE_EPOCH:-$(git -C "$tree" log -1 --format=%ct)}
+build() { (cd "$copy" && SOURCE_DATE_EPOCH=$epoch scripts/build-windows) >>"$work/build.log" 2>&1; }
+build || { fail "the second build: $(grep -E 'build-windows|make-' "$work/build.log" | tail -1)"; summary "$work/build.log"; exit; }
+second=$copy/build/windows
+echo "first build:"; sums "$first" | sed 's/^/  /'
+echo "second build:"; sums "$second" | sed 's/^/  /'
+check "the second build: the same zip and installer, byte for byte" "$(sums "$first")" "$(sums "$second")"
+
+# A throwaway code-signing certificate, valid for a day.
+openssl req -x509 -newkey rsa:3072 -nodes -days 1 -subj "/CN=Zizovuzazar test signing" \
+  -addext "extendedKeyUsage=codeSigning" -keyout "$work/key.pem" -out "$work/cert.pem" >/dev/null 2>&1 &&
+  openssl req -x509 -newkey rsa:3072 -nodes -days 1 -subj "/CN=Another" \
+    -keyout "$work/other-key.pem" -out "$work/other-cert.pem" >/dev/null 2>&1 ||
+  { fail "making the throwaway certificates"; summary; exit; }
+
+# A key that does not belong to the certificate, and a certificate that is not there: the build
+# stops in one line that names it, and nothing it made is signed or half signed.
+before=$(sums "$second")
+refused() {  # refused CERT KEY: the build's last line, and whether the files stayed as they were
+  local status
+  (cd "$copy" && SOURCE_DATE_EPOCH=$epoch ZIZ_SIGN_CERT=$1 ZIZ_SIGN_KEY=$2 scripts/build-windows) >"$work/refused.log" 2>&1
+  status=$?
+  [ "$status" -ne 0 ] && echo "failed" || echo "exit code $status"
+  grep -c . <(grep -E '^(sign|build-windows|make-)' "$work/refused.log")
+  grep -E '^sign: ' "$work/refused.log" | sed -E 's|/[^ ]*/||g'
+  find "$copy/build/windows" -name '*.signing.*' | sed 's/.*/a half-signed file left: &/'
+}
+check "signing with another certificate's key: stops in one line naming it" \
+  $'failed\n1\nsign: the key key.pem does not belong to the certificate other-cert.pem' \
+  "$(refused "$work/other-cert.pem" "$work/key.pem")"
+check "signing with a certificate that is missing: stops in one line naming it" \
+  $'failed\n1\nsign: cannot read missing.pem' "$(refused "$work/missing.pem" "$work/key.pem")"
+check "after the refusals: the files as they were" "$before" "$(sums "$second")"
+
+# Signed: the program, its uninstaller inside the installer, and the installer itself.
+(cd "$copy" && SOURCE_DATE_EPOCH=$epoch ZIZ_SIGN_CERT=$work/cert.pem ZIZ_SIGN_KEY=$work/key.pem scripts/build-windows) \
+  >"$work/signed.log" 2>&1 || { fail "the signed build: $(tail -1 "$work/signed.log")"; summary "$work/signed.log"; exit; }
+check "the signed build says so" "yes" "$(grep -q '^build-windows: signed with .*Zizovuzazar test signing' "$work/signed.log" && echo yes || echo no)"
+verified() {  # verified FILE: osslsigncode's verdict, with the signer and the digest
+  local output
+  output=$(osslsigncode verify -CAfile "$work/cert.pem" -in "$1" 2>&1)
+  echo "$1" >>"$work/verify.log"; echo "$output" >>"$work/verify.log"
+  grep -qE '^Signature verification: ok' <<<"$output" && echo -n "ok" || echo -n "not verified"
+  grep -qiE '^[[:space:]]*Message digest algorithm[[:space:]]*:[[:space:]]*SHA256' <<<"$output" && echo -n ", SHA-256"
+  grep -qE 'Subject: .*CN ?= ?Zizovuzazar test signing' <<<"$output" && echo -n ", by the test's certificate"
+  echo
+}
+signed_by="ok, SHA-256, by the test's certificate"
+installer=$(artefacts "$second" | grep 'setup\.exe$')
+unzip -q -o "$(artefacts "$second" | grep '\.zip$')" -d "$work/zip" 2>/dev/null
+check "the signature of the program in the zip" "$signed_by" "$(verified "$(find "$work/zip" -name Zizovuzazar.exe)")"
+check "the signature of the installer" "$signed_by" "$(verified "$installer")"
+7z x -y -o"$work/installer" "$installer" Uninstall.exe Zizovuzazar.exe >/dev/null 2>&1
+check "the signature of the uninstaller it writes" "$signed_by" "$(verified "$work/installer/Uninstall.exe")"
+check "the signature of the program it installs" "$signed_by" "$(verified "$work/installer/Zizovuzazar.exe")"
+grep -E '^Signature verification|^[[:space:]]*Message digest algorithm|Subject:' "$work/verify.log" | sort | uniq -c | sed 's/^/  /'
+summary "$work/signed.log"
