@@ -75,6 +75,35 @@ TEST(ErrorBox, BreaksOnlyRunsTooLongForALine)
     EXPECT_EQ(box.standardButtons(), QMessageBox::Ok);
 }
 
+// On a narrow screen a run without a break is broken to 60% of the screen's width, below the
+// widest a run may be on a wide one, and the box shows no line wider.
+TEST(ErrorBox, BreaksLongRunsToItsShareOfANarrowScreen)
+{
+    int argc = 3;
+    char name[] = "frame_tests";
+    char platformOption[] = "-platform";
+    char platform[] = "offscreen:configfile=" NARROW_SCREEN;
+    char* argv[] = {name, platformOption, platform, nullptr};
+    QApplication app(argc, argv);
+    const int screenWidth = QGuiApplication::primaryScreen()->availableGeometry().width();
+    ASSERT_EQ(screenWidth, 800) << "the screen of " NARROW_SCREEN;
+    const int share = screenWidth * 6 / 10;
+    const QString text = QStringLiteral("'%1' is not a valid integer value.").arg(QString(300, u'x'));
+    ErrorBox box(QStringLiteral("Title"), text);
+    box.show();
+    ASSERT_FALSE(box.Scrolls()) << "the text must fit the screen's height";
+    const QLabel* label = box.TextLabel();
+    ASSERT_NE(label, nullptr);
+    const QFontMetrics metrics(label->font());
+    const QStringList lines = label->text().split(u'\n');
+    EXPECT_GT(lines.size(), 1) << "the run must need breaking";
+    for (const QString& line : lines) {
+        for (const QString& run : line.split(u' '))
+            EXPECT_LE(metrics.horizontalAdvance(run), share) << run.size() << " characters";
+    }
+    EXPECT_LE(label->contentsRect().width(), share) << "the box lays its text out wider";
+}
+
 // A box whose text fits the screen is the message box as it is; a taller one scrolls its text
 // and stays on the screen, with its OK button and its whole text.
 TEST(ErrorBox, ScrollsOnlyATextTooTallForTheScreen)
