@@ -33,9 +33,12 @@ bool Before68(std::string_view version)
 
 }  // namespace
 
-std::string DisplayPlatformFor(std::string_view waylandDisplay, std::string_view display,
-                               std::string_view desktops, std::string_view toolkitVersion)
+std::string DisplayPlatformFor(std::string_view userPlatform, std::string_view waylandDisplay,
+                               std::string_view display, std::string_view desktops,
+                               std::string_view toolkitVersion)
 {
+    if (!userPlatform.empty())
+        return {};  // the user's choice
     if (waylandDisplay.empty() || display.empty() || !NamesDesktop(desktops, "GNOME") || !Before68(toolkitVersion))
         return {};
     return "xcb;wayland";

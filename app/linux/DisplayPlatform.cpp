@@ -16,10 +16,8 @@ std::string_view Variable(const char* name)
 
 void ChooseDisplayPlatform()
 {
-    if (!Variable("QT_QPA_PLATFORM").empty())
-        return;  // the user's choice
-    const std::string platform =
-        DisplayPlatformFor(Variable("WAYLAND_DISPLAY"), Variable("DISPLAY"), Variable("XDG_CURRENT_DESKTOP"), qVersion());
+    const std::string platform = DisplayPlatformFor(Variable("QT_QPA_PLATFORM"), Variable("WAYLAND_DISPLAY"),
+                                                    Variable("DISPLAY"), Variable("XDG_CURRENT_DESKTOP"), qVersion());
     if (!platform.empty())
         setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
 }

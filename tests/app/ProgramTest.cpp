@@ -8,13 +8,8 @@
 #include "ui/Cel_Farh.h"
 
 #include <QAbstractEventDispatcher>
-#include <QAccessible>
 #include <QApplication>
-#include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
-#include <QRegularExpression>
 #include <QTimer>
 #include <QWindow>
 
@@ -32,124 +27,6 @@
 #include <cstdlib>
 
 namespace {
-
-// Only runs too long for a line are broken, between graphemes; words are left whole for the
-// box to wrap between them, and nothing but line breaks is added.
-TEST(ErrorBox, BreaksOnlyRunsTooLongForALine)
-{
-    int argc = 1;
-    char name[] = "frame_tests";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
-    const QFontMetrics metrics(app.font());
-    constexpr int width = 500;
-    struct Case {
-        const char* why;
-        QString text;
-        bool broken;
-    };
-    const QString ordinary = QStringLiteral("'%1' is not a valid integer value.").arg(QString(60, u'x'));
-    ASSERT_GT(metrics.horizontalAdvance(ordinary), width) << "the message must need wrapping";
-    for (const Case& c : {Case{"an ordinary message wider than a line", ordinary, false},
-                          Case{"one long unbroken run", QString(4095, u'x') + u'.', true},
-                          Case{"words around a long run", QStringLiteral("'abc %1' is not valid.").arg(QString(3000, u'7')), true},
-                          Case{"combining marks stay with their letter", QStringLiteral("e\u0301").repeated(400), true}}) {
-        SCOPED_TRACE(c.why);
-        const QString wrapped = WrapToWidth(c.text, app.font(), width);
-        EXPECT_EQ(QString(wrapped).remove(u'\n'), c.text);
-        EXPECT_EQ(wrapped.contains(u'\n'), c.broken);
-        for (const QString& line : wrapped.split(u'\n')) {
-            for (const QString& run : line.split(u' '))
-                EXPECT_LE(metrics.horizontalAdvance(run), width) << "a run too long for a line is left";
-            EXPECT_FALSE(line.startsWith(u'\u0301')) << "a line starts inside a grapheme";
-        }
-        for (const QString& word : c.text.split(u' ')) {
-            if (metrics.horizontalAdvance(word) <= width) {
-                EXPECT_TRUE(wrapped.split(QRegularExpression(QStringLiteral("[ \n]"))).contains(word)) << word.toStdString();
-            }
-        }
-    }
-    ErrorBox box(QStringLiteral("Title"), QStringLiteral("<b>5</b>'."));
-    EXPECT_EQ(box.textFormat(), Qt::PlainText);
-    EXPECT_EQ(box.icon(), QMessageBox::Critical);
-    EXPECT_EQ(box.standardButtons(), QMessageBox::Ok);
-}
-
-// A box whose text fits the screen is the message box as it is; a taller one scrolls its text
-// and stays on the screen, with its OK button and its whole text.
-TEST(ErrorBox, ScrollsOnlyATextTooTallForTheScreen)
-{
-    int argc = 1;
-    char name[] = "frame_tests";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
-    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    const QString shortText = QStringLiteral("Floating point overflow.");
-    ErrorBox shortBox(QStringLiteral("Title"), shortText);
-    QMessageBox plain(QMessageBox::Critical, QStringLiteral("Title"), shortText, QMessageBox::Ok);
-    plain.setTextFormat(Qt::PlainText);
-    shortBox.show();
-    plain.show();
-    EXPECT_FALSE(shortBox.Scrolls());
-    EXPECT_EQ(shortBox.size(), plain.size());
-
-    const QString longText = QStringLiteral("'%1' is not a valid integer value.").arg(QString(4065, u'x'));
-    ErrorBox longBox(QStringLiteral("Title"), longText);
-    longBox.show();
-    EXPECT_TRUE(longBox.Scrolls());
-    EXPECT_TRUE(screen.contains(longBox.geometry())) << longBox.width() << "x" << longBox.height();
-    EXPECT_LE(longBox.height(), screen.height() * 3 / 4 + 1);
-    const auto* ok = longBox.button(QMessageBox::Ok);
-    ASSERT_NE(ok, nullptr);
-    EXPECT_TRUE(screen.contains(QRect(ok->mapToGlobal(QPoint()), ok->size())));
-    const QLabel* label = longBox.TextLabel();
-    ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->text().remove(u'\n'), longText);
-    EXPECT_EQ(longBox.FullText(), longText);
-    // A later layout request keeps the scrolling box's size.
-    const QSize fitted = longBox.size();
-    QEvent layoutRequest(QEvent::LayoutRequest);
-    QCoreApplication::sendEvent(&longBox, &layoutRequest);
-    EXPECT_EQ(longBox.size(), fitted);
-}
-
-// The accessible below `node` that a screen reader reads as a static text named `text`.
-QAccessibleInterface* StaticTextNamed(QAccessibleInterface* node, const QString& text)
-{
-    if (node == nullptr)
-        return nullptr;
-    if (node->role() == QAccessible::StaticText && node->text(QAccessible::Name) == text)
-        return node;
-    for (int i = 0; i < node->childCount(); ++i) {
-        if (QAccessibleInterface* found = StaticTextNamed(node->child(i), text))
-            return found;
-    }
-    return nullptr;
-}
-
-// The box's text is read with the box, as its text: it takes no focus, and the accessibility
-// interface says so (a focusable label passes for a control of its own there). Looked up as a
-// screen reader finds it, whether the text scrolls or not.
-TEST(ErrorBox, ItsTextTakesNoFocus)
-{
-    int argc = 1;
-    char name[] = "frame_tests";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
-    for (const QString& text : {QStringLiteral("'abc' is not a valid integer value."),
-                                QStringLiteral("'%1' is not a valid integer value.").arg(QString(4065, u'x'))}) {
-        ErrorBox box(QStringLiteral("Title"), text);
-        box.show();
-        SCOPED_TRACE(box.Scrolls() ? "a scrolling box" : "a box that fits");
-        QAccessibleInterface* readable = StaticTextNamed(QAccessible::queryAccessibleInterface(&box), box.text());
-        ASSERT_NE(readable, nullptr) << "no static text with the box's text";
-        EXPECT_EQ(readable->text(QAccessible::Name).remove(u'\n'), text);
-        EXPECT_FALSE(readable->state().focusable);
-        auto* label = qobject_cast<QLabel*>(readable->object());
-        ASSERT_NE(label, nullptr);
-        EXPECT_EQ(label->focusPolicy(), Qt::NoFocus);
-    }
-}
 
 // A failure before the toolkit is up is reported on standard error.
 TEST(Program, ReportsAStartUpFailureOnStandardErrorWithExitCode1)

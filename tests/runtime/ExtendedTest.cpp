@@ -15,9 +15,12 @@ constexpr long double Max = std::numeric_limits<long double>::max();
 constexpr long double Inf = std::numeric_limits<long double>::infinity();
 const long double NaN = std::numeric_limits<long double>::quiet_NaN();
 
-// What an operation gives: its value, or the class and message of the error it raised.
-std::string Outcome(const std::function<Extended()>& operation)
+// What an operation gives: its value, or the class and message of the error it raised; the
+// caller's own code, if any, runs just before the trap.
+std::string Outcome(const std::function<Extended()>& operation, void (*caller)() = nullptr)
 {
+    if (caller != nullptr)
+        caller();
     try {
         const long double value = Trapped(operation).Value();
         if (std::isnan(value))
@@ -34,7 +37,16 @@ struct FaultCase {
     const char* what;
     std::function<Extended()> operation;
     const char* outcome;
+    void (*caller)() = nullptr;
 };
+
+// An overflow in the caller's own masked mode: an infinity, and the unit's overflow flag left
+// raised for whatever x87 code runs next.
+void OverflowMasked()
+{
+    volatile long double large = Max;
+    large = large * 2.0L;
+}
 
 TEST(Extended, RaisesAtTheFirstFaultingOperationWhenTrapped)
 {
@@ -54,9 +66,11 @@ TEST(Extended, RaisesAtTheFirstFaultingOperationWhenTrapped)
         {"infinity by zero is no fault", [&] { return inf / zero; }, "inf"},
         {"a NaN operand carries through", [&] { return nan + one; }, "nan"},
         {"rounding is silent", [&] { return one / Extended(3.0L); }, "value"},
+        {"a caller's pending masked overflow is not the computation's", [&] { return one + one; }, "value",
+         OverflowMasked},
     };
     for (const FaultCase& c : cases)
-        EXPECT_EQ(Outcome(c.operation), c.outcome) << c.what;
+        EXPECT_EQ(Outcome(c.operation, c.caller), c.outcome) << c.what;
 }
 
 TEST(Extended, RoundsEveryOperationOnceToSixtyFourBits)

@@ -26,9 +26,12 @@
 #include <windows.h>
 #include <psapi.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,6 +93,30 @@ TEST(ApplicationTitle, CutsAWindowsPathAtItsLastFolderSeparator)
         EXPECT_EQ(ApplicationTitle(QString::fromUtf8(c.path)).toStdString(), c.title) << c.path;
         EXPECT_EQ(ReportedModuleName(QString::fromUtf8(c.path)).toStdString(), c.module) << c.path;
     }
+}
+
+// The rule reads the path in the ANSI character set as if it were OEM text: each character of
+// the ANSI set becomes the one its byte stands for in the OEM set, before the cut and the lower
+// case. The rows are the system's pairs of code pages in which those bytes are letters.
+TEST(ApplicationTitle, ReadsTheAnsiPathAsOemText)
+{
+    struct Case {
+        UINT ansi;
+        UINT oem;
+        const char* path;
+        const char* title;
+    };
+    // 8E, 99 and 8A: Z and S with caron and the trade mark in the Western ANSI set; A and O
+    // with diaeresis and e with grave in both Western OEM sets.
+    const char* const path = "C:\\Giochi\\\u017D\u2122\u0160.EXE";
+    const Case cases[] = {{1252, 437, path, "\u00C4\u00F6\u00E8"}, {1252, 850, path, "\u00C4\u00F6\u00E8"}};
+    const UINT ansi = GetACP(), oem = GetOEMCP();
+    const auto row = std::find_if(std::begin(cases), std::end(cases),
+                                  [&](const Case& c) { return c.ansi == ansi && c.oem == oem; });
+    if (row == std::end(cases))
+        GTEST_SKIP() << "no row for the system's ANSI code page " << ansi << " and OEM code page " << oem;
+    EXPECT_EQ(ApplicationTitle(QString::fromUtf8(row->path)).toStdString(), row->title)
+        << "ANSI " << ansi << ", OEM " << oem;
 }
 
 TEST(LocaleSettings, TakeTheAnswersFirstCharacterElseAFullStop)
@@ -220,20 +247,46 @@ TEST(ModuleOffset, IsTheAddressLessTheBaseOfItsModule)
     EXPECT_EQ(ModuleOffset(heap.get()), reinterpret_cast<std::uintptr_t>(heap.get()));
 }
 
+// Taking an offset leaves the module's reference count as it was: a library freed afterwards
+// is unloaded, as if no offset had been taken in it.
+TEST(ModuleOffset, LeavesALibraryFreeToUnload)
+{
+    const wchar_t* const name = L"cabinet.dll";
+    ASSERT_EQ(GetModuleHandleW(name), nullptr) << "the test needs a library that the process has not loaded";
+    const HMODULE library = LoadLibraryW(name);
+    ASSERT_NE(library, nullptr) << "no cabinet.dll";
+    MODULEINFO module{};
+    ASSERT_NE(GetModuleInformation(GetCurrentProcess(), library, &module, sizeof module), 0);
+    const void* code = module.EntryPoint;
+    EXPECT_EQ(ModuleOffset(code), reinterpret_cast<std::uintptr_t>(code) - reinterpret_cast<std::uintptr_t>(library));
+    FreeLibrary(library);
+    EXPECT_EQ(GetModuleHandleW(name), nullptr) << "the library is still loaded";
+}
+
+// Faults at its very first instruction, which is therefore the failing code's address.
+[[gnu::naked]] void WriteToAddressZero()
+{
+    asm("movl $1, 0\n\tud2");
+}
+
 // A fault while the program starts ends it with the report and exit code 1; before the
-// toolkit is up the report goes to standard error.
+// toolkit is up the report goes to standard error. The address is the failing code's less the
+// program's base: the same in the test's process as in the child that faults.
 TEST(StartupFaultsDeathTest, ReportAFaultAndAnAbortDuringStartUp)
 {
     struct Case {
-        const char* report;
+        std::string report;
         void (*fail)();
     };
-    for (const Case& c : {Case{"Exception EAccessViolation in module frame_tests.exe at ",
-                               [] {
-                                   volatile int* volatile nowhere = nullptr;
-                                   *nowhere = 1;
-                               }},
-                          Case{"Exception EAbort in module frame_tests.exe at ", [] { std::abort(); }}}) {
+    const auto offset = reinterpret_cast<std::uintptr_t>(&WriteToAddressZero) -
+                        reinterpret_cast<std::uintptr_t>(GetModuleHandleW(nullptr));
+    char address[9];
+    std::snprintf(address, sizeof address, "%08X", unsigned(offset));
+    for (const Case& c :
+         {Case{std::string("Exception EAccessViolation in module frame_tests.exe at ") + address +
+                   ".\nAccess violation.\n",
+               WriteToAddressZero},
+          Case{"Exception EAbort in module frame_tests.exe at 00000000.\nAborted.\n", [] { std::abort(); }}}) {
         EXPECT_EXIT(
             {
                 // Should the report fail, the system's own crash report would wait for a user.
