@@ -10,6 +10,7 @@ set -uo pipefail
 [ $# -eq 1 ] && [ -f "$1" ] || { echo "usage: $0 SETUP.EXE (an installer that exists)" >&2; exit 2; }
 setup=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../support/wine.sh"
 # A missing tool fails the test: nothing here may pass by not running.
 for tool in wine wineboot wineserver winepath Xvfb openbox xdotool xclip xprop xwininfo import strings \
   x86_64-w64-mingw32-gcc; do
