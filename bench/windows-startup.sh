@@ -11,6 +11,7 @@ set -euo pipefail
 runs=${1:-10}
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
+. "$root/tests/support/wine.sh"
 for tool in wine wineboot wineserver Xvfb openbox unzip cmake ninja x86_64-w64-mingw32-g++-posix; do
   command -v "$tool" >/dev/null || { echo "windows-startup: $tool is missing"; exit 1; }
 done

@@ -10,6 +10,7 @@ set -uo pipefail
 [ $# -eq 1 ] && [ -f "$1" ] || { echo "usage: $0 SETUP.EXE (an installer that exists)" >&2; exit 2; }
 setup=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../support/wine.sh"
 # A missing tool fails the test: nothing here may pass by not running.
 for tool in wine wineboot wineserver winepath Xvfb openbox xdotool xclip xprop xwininfo import strings \
   x86_64-w64-mingw32-gcc; do
@@ -116,9 +117,16 @@ location=$(value InstallLocation)
 folder=$(winepath -u "${location:-C:\\none}" 2>/dev/null)
 folder=${folder%/}
 exe="$location\\Zizovuzazar.exe"
-for file in Zizovuzazar.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll styles/qwindowsvistastyle.dll; do
+for file in Zizovuzazar.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll; do
   check "installed: $file" "yes" "$([ -f "$folder/$file" ] && echo yes || echo no)"
 done
+# One Windows style: the plugin of Qt 6.7 on, or the one it replaced.
+styles=$(cd "$folder/styles" 2>/dev/null && ls)
+case "$styles" in
+  qmodernwindowsstyle.dll | qwindowsvistastyle.dll) style=yes ;;
+  *) style="no (styles/ holds: $(paste -sd" " <<<"${styles:-nothing}"))" ;;
+esac
+check "installed: one Windows style, styles/qmodernwindowsstyle.dll or styles/qwindowsvistastyle.dll" "yes" "$style"
 echo "installed folder: $(du -sb "$folder" 2>/dev/null | cut -f1) bytes in $(find "$folder" -type f 2>/dev/null | wc -l) files"
 # The shell shows the program's own version, not that of a library linked into it which
 # brought a version resource of its own.
