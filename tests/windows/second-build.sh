@@ -9,7 +9,7 @@ set -uo pipefail
 first=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 tree=$(cd "$here/../.." && pwd)
-for tool in git openssl osslsigncode 7z; do
+for tool in openssl osslsigncode 7z; do
   command -v "$tool" >/dev/null || { echo "FAIL the second Windows build: $tool is missing"; exit 1; }
 done
 . "$here/../support/driver.sh"
@@ -24,12 +24,19 @@ sums() { local file; for file in $(artefacts "$1"); do echo "$(sha256sum <"$file
 [ "$(artefacts "$first" | wc -l)" -eq 2 ] || { fail "the first build in $first: not one zip and one installer"; summary; exit; }
 
 # The tree as it stands, uncommitted changes too, in a folder of another name and length; the
-# first build took its time from the last commit, and so does this one.
+# first build took its time from the last commit (or SOURCE_DATE_EPOCH), and so does this one.
 copy=$work/another/place/zizovuzazar
 mkdir -p "$copy"
-(cd "$tree" && git ls-files -z --cached --others --exclude-standard | tar --null -T - -c) | tar -x -C "$copy" ||
-  { fail "copying the tree to $copy"; summary; exit; }
-epoch=${SOURCE_DATE_EPOCH:-$(git -C "$tree" log -1 --format=%ct)}
+tree_files() {  # the tree's files, NUL-separated: git's where it is a checkout, else all but build/
+  if git -C "$tree" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git -C "$tree" ls-files -z --cached --others --exclude-standard
+  else
+    (cd "$tree" && find . -path ./build -prune -o -type f -print0)
+  fi
+}
+(cd "$tree" && tree_files | tar --null -T - -c) | tar -x -C "$copy" || { fail "copying the tree to $copy"; summary; exit; }
+epoch=${SOURCE_DATE_EPOCH:-$(git -C "$tree" log -1 --format=%ct 2>/dev/null)}
+[ -n "$epoch" ] || { fail "the time of the sources: not a git checkout, and no SOURCE_DATE_EPOCH"; summary; exit; }
 build() { (cd "$copy" && SOURCE_DATE_EPOCH=$epoch scripts/build-windows) >>"$work/build.log" 2>&1; }
 build || { fail "the second build: $(grep -E 'build-windows|make-' "$work/build.log" | tail -1)"; summary "$work/build.log"; exit; }
 second=$copy/build/windows
