@@ -1,6 +1,6 @@
 #include "app/DisplayPlatform.h"
 
-#include <charconv>
+#include "app/ToolkitVersion.h"
 
 namespace {
 
@@ -16,21 +16,6 @@ bool NamesDesktop(std::string_view desktops, std::string_view name)
     }
 }
 
-// Whether a version "MAJOR.MINOR..." is before 6.8; one that cannot be read counts as before,
-// which keeps the road long taken.
-bool Before68(std::string_view version)
-{
-    int major = 0;
-    int minor = 0;
-    const char* end = version.data() + version.size();
-    const auto [afterMajor, majorError] = std::from_chars(version.data(), end, major);
-    if (majorError != std::errc() || afterMajor == end || *afterMajor != '.')
-        return true;
-    if (std::from_chars(afterMajor + 1, end, minor).ec != std::errc())
-        return true;
-    return major < 6 || (major == 6 && minor < 8);
-}
-
 }  // namespace
 
 std::string DisplayPlatformFor(std::string_view userPlatform, std::string_view waylandDisplay,
@@ -39,7 +24,8 @@ std::string DisplayPlatformFor(std::string_view userPlatform, std::string_view w
 {
     if (!userPlatform.empty())
         return {};  // the user's choice
-    if (waylandDisplay.empty() || display.empty() || !NamesDesktop(desktops, "GNOME") || !Before68(toolkitVersion))
+    if (waylandDisplay.empty() || display.empty() || !NamesDesktop(desktops, "GNOME") ||
+        !ToolkitBefore(toolkitVersion, 6, 8))
         return {};
     return "xcb;wayland";
 }

@@ -1,6 +1,7 @@
 #include "app/Program.h"
 
 #include "app/Application.h"
+#include "app/BufferIntegration.h"
 #include "app/DisplayLoss.h"
 #include "app/DisplayPlatform.h"
 #include "app/EndOfSession.h"
@@ -47,6 +48,7 @@ int RunProgram(int argc, char** argv, const StartupProbe& probe)
         Probe(probe, StartupStep::Platform);
         HandleToolkitMessages();
         ChooseDisplayPlatform();
+        ChooseBufferIntegration();
         KeepRunningWhenTheSessionManagerGoes();
         Application = std::make_unique<TApplication>(argc > 0 ? argv[0] : nullptr);
         ToolkitIsUp();

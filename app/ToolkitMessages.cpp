@@ -1,5 +1,6 @@
 #include "app/ToolkitMessages.h"
 
+#include "app/BufferIntegration.h"
 #include "app/DisplayLoss.h"
 #include "app/FailureReport.h"
 #include "app/ToolkitNotices.h"
@@ -20,7 +21,9 @@ using Concern = bool (*)(QtMsgType type, const QString& message);
 //   While the shutdown runs, it drops what the toolkit still finds wrong with the display.
 // - Then the failures that end the program with a report: a thread the toolkit cannot start,
 //   and a fatal message before the toolkit is up.
-constexpr Concern Concerns[] = {TakeDisplayLossMessage, TakeToolkitFailureMessage};
+// - Last, the toolkit's word that it loaded no client buffer integration, where the program
+//   asked it for none.
+constexpr Concern Concerns[] = {TakeDisplayLossMessage, TakeToolkitFailureMessage, TakeBufferIntegrationNotice};
 
 QtMessageHandler toolkitHandler = nullptr;
 

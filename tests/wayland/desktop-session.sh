@@ -40,6 +40,16 @@ native_client() {
     "$([ -n "$DISPLAY" ] && grep -q 'set_app_id("io.zizovuzazar.zizovuzazar")' "$work/program.log" && echo yes || echo no)"
 }
 
+# drawn_in_software DESKTOP: checks that the program, its window and its box shown, has mapped
+# none of the graphics stack it never draws with: no EGL driver (libEGL_*; the dispatcher
+# libEGL.so.1 is linked into the toolkit itself), no DRI driver, no LLVM, nor the toolkit's EGL
+# integration, where the compositor draws the title bars.
+drawn_in_software() {
+  check "no EGL, DRI or LLVM library mapped in a $1 session" "" \
+    "$(grep -oE '/[^ ]*(libEGL_[^/ ]*|_dri\.so|/dri/[^ ]*|libgallium[^/ ]*|libLLVM[^/ ]*|libgbm[^/ ]*|libglapi[^/ ]*|wayland-egl[^/ ]*)$' \
+         "/proc/$pid/maps" | sort -u | tr '\n' ' ')"
+}
+
 # drive_to_the_end: the box closed, a count of 5 and "Esci"; checks what the driver read and
 # the exit code. Leaves the driver's lines in $driven.
 drive_to_the_end() {
@@ -56,5 +66,6 @@ drive_to_the_end() {
     kill -KILL "$pid"; wait "$pid"
   else wait "$pid"; code=$?; fi
   check "exit code after Esci" "0" "$code"
+  check "nothing said" "" "$(grep -v '^\[\|^ *$\|XDG_RUNTIME_DIR' "$work/program.log")"
   kill "$launcher_pid" 2>/dev/null
 }

@@ -54,6 +54,7 @@ grep -q '^Zizovuzazar|' <<<"$list" || echo "gave up after 15 s waiting for KWin 
 [ -n "${E2E_SCREENSHOTS:-}" ] && /usr/bin/python3 "$here/kwin_screenshot.py" "$E2E_SCREENSHOTS/kwin-wayland-box.png"
 
 native_client Plasma
+drawn_in_software Plasma
 main=$(grep '^ZIZOVUZAZAR|' <<<"$list" | head -1)
 box=$(grep '^Zizovuzazar|' <<<"$list" | head -1)
 IFS='|' read -r _ class frame client kind <<<"$main"

@@ -99,6 +99,7 @@ grep -q '^floating|Zizovuzazar|' <<<"$list" || echo "gave up after 10 s waiting 
 [ -n "${E2E_SCREENSHOTS:-}" ] && grim -o HEADLESS-1 "$E2E_SCREENSHOTS/sway-box.png"
 
 native_client sway
+drawn_in_software sway
 IFS='|' read -r kind _ app_id shell border main_rect _ < <(grep '^[a-z]*|ZIZOVUZAZAR|' <<<"$list")
 check "main window's app id" "io.zizovuzazar.zizovuzazar" "$app_id"
 check "main window on the Wayland shell" "xdg_shell" "$shell"

@@ -69,6 +69,11 @@ check "no sub-surface in any window" "0" "$(grep -c 'get_subsurface(' "$work/dri
 main_role=$(grep -o -m1 'xdg_surface[@#][0-9]*\.get_toplevel' "$work/driven.log" | grep -o '[0-9]*')
 check "main window as the compositor shows it" "0, 0, 492, 326" \
   "$(sed -n "s/.*xdg_surface[@#]$main_role\.set_window_geometry(\([^)]*\)).*/\1/p" "$work/driven.log" | tail -1)"
+# weston draws no title bars: the toolkit's own sits above the client area, whose opaque
+# region begins below it. Before 6.8 the toolkit draws one only with its client buffer
+# integration loaded, which the program therefore keeps here.
+check "the toolkit's title bar above the main window's client area" "yes" \
+  "$(grep -qE 'wl_region[@#][0-9]+\.add\([0-9]+, [1-9][0-9]*, ' "$work/driven.log" && echo yes || echo no)"
 check "exit code after Esci" "exit code: 0" "$(grep '^exit code:' <<<"$out")"
 
 out=$(run_program "$work/terminated.log" sigterm)
