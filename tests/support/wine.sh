@@ -10,3 +10,8 @@ if ! command -v wineserver >/dev/null; then
   done
   unset wine_folder
 fi
+
+# windows_version VERSION: the Windows version that the prefix's programs are told, as
+# winecfg names it (win7, win81, win10). A new prefix of Debian 12's Wine says Windows 7,
+# where the installer refuses to install.
+windows_version() { timeout 60 wine winecfg /v "$1" >/dev/null 2>&1; }

@@ -71,9 +71,8 @@ uninstall_entry() {
 
 # Before Windows 10 the installer refuses: silently with its own exit code, or in a box that
 # says why; either way it changes nothing.
-windows_version() { timeout 60 env LC_ALL="$wine_locale" wine winecfg /v "$1" >/dev/null 2>&1; }
 silent_install_on() {  # silent_install_on VERSION: the silent install's exit code there
-  windows_version "$1" || { echo "winecfg /v $1 failed"; return; }
+  LC_ALL=$wine_locale windows_version "$1" || { echo "winecfg /v $1 failed"; return; }
   timeout 120 env LC_ALL="$wine_locale" wine "$setup" /S >>"$work/setup.log" 2>&1
   echo "$?"
 }
@@ -100,7 +99,7 @@ check "the install on Windows 7: a box that says why, then exit code 3" \
 check "after the refusals: no uninstall entry" "" "$(uninstall_entry)"
 check "after the refusals: no program folder" "no" \
   "$([ -e "$WINEPREFIX/drive_c/Program Files/Zizovuzazar" ] && echo yes || echo no)"
-windows_version win10 || fail "winecfg /v win10: the prefix back to Windows 10"
+LC_ALL=$wine_locale windows_version win10 || fail "winecfg /v win10: the prefix back to Windows 10"
 
 # The silent install: the files in Program Files, the Start-menu shortcut, the uninstall entry.
 timeout 120 env LC_ALL="$wine_locale" wine "$setup" /S >>"$work/setup.log" 2>&1

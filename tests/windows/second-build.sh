@@ -1,20 +1,24 @@
 #!/usr/bin/env bash
 # A second Windows build of this tree, in another folder at another time: the zip and the
 # installer must be the same bytes as the first build's. Then that second build is signed with
-# a throwaway certificate, and each signature checked; a key of another certificate and a
-# missing one must fail in one line and leave the files as they were.
+# a throwaway certificate, and each signature checked, the uninstaller's as the installer
+# writes it under Wine; a key of another certificate and a missing one must fail in one line
+# and leave the files as they were.
 # Usage: second-build.sh FIRST   (FIRST: the first build's folder, build/windows of this tree)
 set -uo pipefail
 [ $# -eq 1 ] && [ -d "$1" ] || { echo "usage: $0 FIRST (the first build's build/windows)" >&2; exit 2; }
 first=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 tree=$(cd "$here/../.." && pwd)
-for tool in openssl osslsigncode 7z; do
+. "$here/../support/wine.sh"
+for tool in openssl osslsigncode unzip wine wineboot wineserver; do
   command -v "$tool" >/dev/null || { echo "FAIL the second Windows build: $tool is missing"; exit 1; }
 done
 . "$here/../support/driver.sh"
 begin_tally
-trap 'rm -rf "$work"' EXIT
+# A Wine prefix of the test's own, for the signed installer; its server ends with the test.
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+trap 'timeout 20 wineserver -k >/dev/null 2>&1; rm -rf "$work"' EXIT
 trap 'exit 143' TERM INT HUP
 
 artefacts() {  # artefacts BUILD: the zip and the installer of BUILD
@@ -88,8 +92,12 @@ installer=$(artefacts "$second" | grep 'setup\.exe$')
 unzip -q -o "$(artefacts "$second" | grep '\.zip$')" -d "$work/zip" 2>/dev/null
 check "the signature of the program in the zip" "$signed_by" "$(verified "$(find "$work/zip" -name Zizovuzazar.exe)")"
 check "the signature of the installer" "$signed_by" "$(verified "$installer")"
-7z x -y -o"$work/installer" "$installer" Uninstall.exe Zizovuzazar.exe >/dev/null 2>&1
-check "the signature of the uninstaller it writes" "$signed_by" "$(verified "$work/installer/Uninstall.exe")"
-check "the signature of the program it installs" "$signed_by" "$(verified "$work/installer/Zizovuzazar.exe")"
+# What Windows checks: the installed uninstaller, as the installer writes it.
+timeout 120 wineboot -i >"$work/wineboot.log" 2>&1 && windows_version win10 &&
+  timeout 120 wine "$installer" /S >"$work/setup.log" 2>&1 ||
+  fail "installing the signed installer silently under Wine"
+installed="$WINEPREFIX/drive_c/Program Files/Zizovuzazar"
+check "the signature of the uninstaller it writes" "$signed_by" "$(verified "$installed/Uninstall.exe")"
+check "the signature of the program it installs" "$signed_by" "$(verified "$installed/Zizovuzazar.exe")"
 grep -E '^Signature verification|^[[:space:]]*Message digest algorithm|Subject:' "$work/verify.log" | sort | uniq -c | sed 's/^/  /'
 summary "$work/signed.log"
