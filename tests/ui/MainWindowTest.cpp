@@ -1,5 +1,6 @@
 #include "runtime/ArithmeticMode.h"
 #include "support/HostileMode.h"
+#include "support/WindowDisplay.h"
 #include "runtime/Exceptions.h"
 #include "ui/Cel_Farh.h"
 #include "ui/FormOwner.h"
@@ -42,6 +43,7 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -78,6 +80,12 @@ private:
     RecordingOwner owner_;
     std::unique_ptr<TForm1> form_;
 };
+
+void MainWindowTest::initTestCase()
+{
+    if (const QString missing = MissingWindowDisplay(); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
+}
 
 void MainWindowTest::init()
 {
