@@ -10,6 +10,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QFontInfo>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -353,6 +354,8 @@ void MainWindowTest::layout()
     QVERIFY(widget != nullptr);
     QCOMPARE(widget->geometry(), geometry);
     QCOMPARE(widget->font().family(), QStringLiteral("Liberation Sans"));
+    // The face drawn, not only the one asked for: without it a fallback face draws the captions.
+    QCOMPARE(QFontInfo(widget->font()).family(), QStringLiteral("Liberation Sans"));
     QCOMPARE(widget->font().pixelSize(), pixels);
     QCOMPARE(widget->font().bold(), bold);
     QCOMPARE(int(widget->cursor().shape()), cursor);
