@@ -50,10 +50,3 @@ QCursor HSplitCursor(int size, qreal pixelRatio)
     image.setDevicePixelRatio(pixelRatio);
     return QCursor(image, size / 2, size / 2);
 }
-
-int DesktopCursorSize()
-{
-    bool ok = false;
-    const int size = qEnvironmentVariableIntValue("XCURSOR_SIZE", &ok);
-    return ok && size >= 8 && size <= 256 ? size : 24;
-}

@@ -10,6 +10,5 @@ class QScreen;
 // `size` is the pointer's side in logical pixels; `pixelRatio` that of the screen.
 QCursor HSplitCursor(int size, qreal pixelRatio);
 
-// The pointer size the desktop asks for (XCURSOR_SIZE, which X11 and Wayland sessions set),
-// else the usual 24 pixels.
+// The side of the desktop's pointers in logical pixels, which the column-resize pointer takes.
 int DesktopCursorSize();

@@ -1,5 +1,6 @@
 #include "runtime/ArithmeticMode.h"
 #include "support/HostileMode.h"
+#include "support/WindowDisplay.h"
 #include "runtime/Exceptions.h"
 #include "ui/Cel_Farh.h"
 #include "ui/FormOwner.h"
@@ -9,6 +10,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QFontInfo>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -42,6 +44,7 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -78,6 +81,12 @@ private:
     RecordingOwner owner_;
     std::unique_ptr<TForm1> form_;
 };
+
+void MainWindowTest::initTestCase()
+{
+    if (const QString missing = MissingWindowDisplay(); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
+}
 
 void MainWindowTest::init()
 {
@@ -345,6 +354,8 @@ void MainWindowTest::layout()
     QVERIFY(widget != nullptr);
     QCOMPARE(widget->geometry(), geometry);
     QCOMPARE(widget->font().family(), QStringLiteral("Liberation Sans"));
+    // The face drawn, not only the one asked for: without it a fallback face draws the captions.
+    QCOMPARE(QFontInfo(widget->font()).family(), QStringLiteral("Liberation Sans"));
     QCOMPARE(widget->font().pixelSize(), pixels);
     QCOMPARE(widget->font().bold(), bold);
     QCOMPARE(int(widget->cursor().shape()), cursor);

@@ -1,3 +1,4 @@
+#include "support/WindowDisplay.h"
 #include "ui/Cel_Farh.h"
 #include "ui/FormOwner.h"
 
@@ -20,8 +21,15 @@ class SmallScreenTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void theWindowMovesInJustFarEnoughToShowWhole();
 };
+
+void SmallScreenTest::initTestCase()
+{
+    if (const QString missing = MissingWindowDisplay(); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
+}
 
 void SmallScreenTest::theWindowMovesInJustFarEnoughToShowWhole()
 {
