@@ -10,7 +10,8 @@
  *       says so once; where none gives the value, the lines go without it.
  *   accessibility-probe.exe uia-core TITLE [OWNER]
  *       the window's own element alone, through UI Automation's core calls
- *       (UiaNodeFromHandle, UiaGetPropertyValue): its control type and name, tab-separated.
+ *       (UiaNodeFromHandle, UiaGetPropertyValue): its control type, its name and the class
+ *       name its provider gives (the toolkit's class of the window), tab-separated.
  *   accessibility-probe.exe msaa TITLE [OWNER]
  *       Active Accessibility: the window's client object (OBJID_CLIENT) and its children,
  *       depth first, one a line: the role, the name and the value, tab-separated, each
@@ -296,11 +297,11 @@ static int read_automation(HWND window)
 }
 
 /* The window's own element through the calls of UI Automation's core, on which the client
- * above is built: its control type and name. Only that element: taking the elements below it
+ * above is built: its control type, name and class name. Only that element: taking the elements below it
  * this way makes Wine 8.0's core, in the program's process, wait for its own main thread,
  * and the program hangs. */
 typedef void *HUIANODE;
-enum { control_type_id = 30003, name_id = 30005 };
+enum { control_type_id = 30003, name_id = 30005, class_name_id = 30012 };
 
 static int read_core(HWND window)
 {
@@ -319,15 +320,19 @@ static int read_core(HWND window)
     HRESULT result = node_from_handle(window, &node);
     if (FAILED(result) || !node)
         return call_failed("UiaNodeFromHandle", FAILED(result) ? result : E_POINTER);
-    VARIANT type, name;
+    VARIANT type, name, class_name;
     VariantInit(&type);
     VariantInit(&name);
+    VariantInit(&class_name);
     result = property_of(node, control_type_id, &type);
     if (FAILED(result))
         return call_failed("UiaGetPropertyValue(UIA_ControlTypePropertyId)", result);
     result = property_of(node, name_id, &name);
     if (FAILED(result))
         return call_failed("UiaGetPropertyValue(UIA_NamePropertyId)", result);
+    result = property_of(node, class_name_id, &class_name);
+    if (FAILED(result))
+        return call_failed("UiaGetPropertyValue(UIA_ClassNamePropertyId)", result);
     int index = type.vt == VT_I4 ? type.lVal - first_control_type : -1;
     if (index >= 0 && index < (int)(sizeof control_types / sizeof *control_types))
         fputs(control_types[index], stdout);
@@ -335,8 +340,11 @@ static int read_core(HWND window)
         printf("type of variant type %d", type.vt);
     putchar('\t');
     put_text(name.vt == VT_BSTR ? name.bstrVal : L"(no name)");
+    putchar('\t');
+    put_text(class_name.vt == VT_BSTR ? class_name.bstrVal : L"(no class name)");
     putchar('\n');
     VariantClear(&name);
+    VariantClear(&class_name);
     release(node);
     return 0;
 }

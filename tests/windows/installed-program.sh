@@ -5,7 +5,8 @@
 # read back through the clipboard, then the silent uninstall. What X cannot tell (the task-bar
 # entries, the locale's settings, the message font, the program's version) goes through desktop-probe.exe, a
 # Win32 helper built here.
-# Usage: installed-program.sh SETUP.EXE; screenshots into $E2E_SCREENSHOTS when set.
+# Usage: installed-program.sh SETUP.EXE; screenshots into $E2E_SCREENSHOTS when set; a newer
+# Wine's UI Automation core in $ZIZ_WINE_UIAUTOMATIONCORE when set (see screen_reader_view).
 set -uo pipefail
 [ $# -eq 1 ] && [ -f "$1" ] || { echo "usage: $0 SETUP.EXE (an installer that exists)" >&2; exit 2; }
 setup=$(realpath "$1")
@@ -211,7 +212,8 @@ screen_reader_view() {
   typed=$(input)
   shown=$(result)
   check "the count read from the window before it is read aloud" "9496" "$shown"
-  check "UI Automation's core: the window's element" $'Window\tZIZOVUZAZAR' "$(accessible uia-core ZIZOVUZAZAR)"
+  # The window's element, by the class its provider names: the toolkit's own.
+  check "UI Automation's core: the window's element" $'Window\tZIZOVUZAZAR\tTForm1' "$(accessible uia-core ZIZOVUZAZAR)"
   tree=$(accessible uia ZIZOVUZAZAR)
   if grep -q 'CoCreateInstance(CLSID_CUIAutomation) failed: HRESULT 0x80040154' "$work/accessible.log"; then
     echo "skipped: UI Automation's client: $(said)(the class is not registered: this Wine has none)"
@@ -233,7 +235,8 @@ screen_reader_view() {
 
   count 12a
   box=$(box_window) || return
-  check "UI Automation's core: the error box's element" $'Window\tZizovuzazar' "$(accessible uia-core Zizovuzazar ZIZOVUZAZAR)"
+  check "UI Automation's core: the error box's element" $'Window\tZizovuzazar\tErrorBox' \
+    "$(accessible uia-core Zizovuzazar ZIZOVUZAZAR)"
   tree=$(accessible uia Zizovuzazar ZIZOVUZAZAR)
   if grep -q 'CoCreateInstance(CLSID_CUIAutomation) failed: HRESULT 0x80040154' "$work/accessible.log"; then
     echo "skipped: UI Automation's client: the error box, as the window"
