@@ -175,7 +175,7 @@ finish "exit code after Esci"
 # need it, naming the call and its HRESULT. ZIZ_WINE_UIAUTOMATIONCORE may name a newer Wine's
 # uiautomationcore.dll (x86_64-windows), which the program and the probe then use instead.
 screen_reader_view() {
-  local overrides=$WINEDLLOVERRIDES core=${ZIZ_WINE_UIAUTOMATIONCORE:-} tree box typed shown
+  local overrides=$WINEDLLOVERRIDES core=${ZIZ_WINE_UIAUTOMATIONCORE:-} tree typed shown
   local labels=("Quindelmar" "N=" "N° Zizovuzazar =" "NUMERRO Permutazioni involutorie" "    di un insieme A di N elementi ")
   x86_64-w64-mingw32-gcc -O2 -Wall -Wextra -Werror -municode -o "$work/accessibility-probe.exe" \
     "$here/accessibility-probe.c" -loleacc -lole32 -loleaut32 || { fail "building accessibility-probe.exe"; return; }
@@ -234,7 +234,7 @@ screen_reader_view() {
   fi
 
   count 12a
-  box=$(box_window) || return
+  box_window >/dev/null
   check "UI Automation's core: the error box's element" $'Window\tZizovuzazar\tErrorBox' \
     "$(accessible uia-core Zizovuzazar ZIZOVUZAZAR)"
   tree=$(accessible uia Zizovuzazar ZIZOVUZAZAR)
@@ -252,6 +252,7 @@ screen_reader_view() {
       "$(grep -E $'^(Text|Button)\t' <<<"$tree")"
   fi
   check "the error box of '12a' as the window shows it" "$(box_text Zizovuzazar "'12a' is not a valid integer value.")" "$(error_box Zizovuzazar)"
+  # Esci still ends it: reading it did not hang it.
   click 76 244
   finish "exit code after the window was read as a screen reader reads it"
 }
