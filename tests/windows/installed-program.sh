@@ -5,7 +5,8 @@
 # read back through the clipboard, then the silent uninstall. What X cannot tell (the task-bar
 # entries, the locale's settings, the message font, the program's version) goes through desktop-probe.exe, a
 # Win32 helper built here.
-# Usage: installed-program.sh SETUP.EXE; screenshots into $E2E_SCREENSHOTS when set.
+# Usage: installed-program.sh SETUP.EXE; screenshots into $E2E_SCREENSHOTS when set; a newer
+# Wine's UI Automation core in $ZIZ_WINE_UIAUTOMATIONCORE when set (see screen_reader_view).
 set -uo pipefail
 [ $# -eq 1 ] && [ -f "$1" ] || { echo "usage: $0 SETUP.EXE (an installer that exists)" >&2; exit 2; }
 setup=$(realpath "$1")
@@ -211,6 +212,96 @@ check "count after the hostile input" "76" "$(result)"
 # Esci ends the program; the exit code is that of the process Wine started.
 click 76 244
 finish "exit code after Esci"
+
+# What a screen reader reads, read by accessibility-probe.exe (built here) from a process of its
+# own as a reader reads: through UI Automation, the interface of Narrator and NVDA, and through
+# Active Accessibility, the older one; compared with the window's own texts, after a count
+# made by real input and with an error box open. A call this Wine lacks skips the checks that
+# need it, naming the call and its HRESULT. ZIZ_WINE_UIAUTOMATIONCORE may name a newer Wine's
+# uiautomationcore.dll (x86_64-windows), which the program and the probe then use instead.
+screen_reader_view() {
+  local overrides=$WINEDLLOVERRIDES core=${ZIZ_WINE_UIAUTOMATIONCORE:-} tree typed shown
+  local labels=("Quindelmar" "N=" "N° Zizovuzazar =" "NUMERRO Permutazioni involutorie" "    di un insieme A di N elementi ")
+  x86_64-w64-mingw32-gcc -O2 -Wall -Wextra -Werror -municode -o "$work/accessibility-probe.exe" \
+    "$here/accessibility-probe.c" -loleacc -lole32 -loleaut32 || { fail "building accessibility-probe.exe"; return; }
+  if [ -n "$core" ]; then
+    # Wine loads a file marked as its own builtin from its own folder: the copy goes unmarked.
+    local system32=$WINEPREFIX/drive_c/windows/system32 mark
+    cp "$core" "$system32/uiautomationcore.dll" && mark=$(grep -abo 'Wine builtin DLL' "$core" | head -1 | cut -d: -f1)
+    [ -z "$mark" ] || printf 'Xine builtin DLL' | dd of="$system32/uiautomationcore.dll" bs=1 seek="$mark" conv=notrunc 2>/dev/null
+    overrides+=";uiautomationcore=n"
+    WINEDLLOVERRIDES=$overrides timeout 60 env LC_ALL="$wine_locale" wine regsvr32 /s uiautomationcore.dll ||
+      fail "registering $core in the prefix"
+    echo "UI Automation's core: $core"
+  fi
+  accessible() {  # accessible MODE TITLE [OWNER]: the probe's lines; its notes and errors in $work/accessible.log
+    WINEDLLOVERRIDES=$overrides timeout 30 env LC_ALL="$wine_locale" wine "$work/accessibility-probe.exe" "$@" \
+      2>"$work/accessible.log" | tr -d '\r'
+  }
+  said() { sed 's/^accessibility-probe: //' "$work/accessible.log" | tr '\n' ' '; }
+  names() { awk -F '\t' -v type="$1" '$1 == type { print $2 }' <<<"$2"; }  # names TYPE LINES
+  # contents WHAT LINES: the labels, buttons and fields in LINES (TYPE, name[, value]) as the window has them.
+  contents() {
+    check "$1: the labels' names" "$(printf '%s\n' "${labels[@]}")" "$(names Text "$2")"
+    check "$1: the buttons' names" $'CONTEGGIA\nEsci' "$(names Button "$2")"
+    check "$1: the fields' names" $'N=\nNumero di Zizovuzazar' "$(names Edit "$2")"
+    if awk -F '\t' '$1 == "Edit" && NF < 3 { missing = 1 } END { exit !missing }' <<<"$2"; then
+      echo "skipped: $1: the fields' values: not read ($(said))"
+    else
+      check "$1: the fields' values" "$typed"$'\n'"$shown" "$(awk -F '\t' '$1 == "Edit" { print $3 }' <<<"$2")"
+    fi
+  }
+
+  WINEDLLOVERRIDES=$overrides start env LC_ALL="$wine_locale" wine "$exe"
+  count 10
+  typed=$(input)
+  shown=$(result)
+  check "the count read from the window before it is read aloud" "9496" "$shown"
+  # The window's element, by the class its provider names: the toolkit's own.
+  check "UI Automation's core: the window's element" $'Window\tZIZOVUZAZAR\tTForm1' "$(accessible uia-core ZIZOVUZAZAR)"
+  tree=$(accessible uia ZIZOVUZAZAR)
+  if grep -q 'CoCreateInstance(CLSID_CUIAutomation) failed: HRESULT 0x80040154' "$work/accessible.log"; then
+    echo "skipped: UI Automation's client: $(said)(the class is not registered: this Wine has none)"
+  else
+    [ ! -s "$work/accessible.log" ] || echo "UI Automation: $(said)"
+    check "UI Automation: the window's element" $'Window\tZIZOVUZAZAR' "$(head -1 <<<"$tree")"
+    contents "UI Automation" "$tree"
+    check "UI Automation: the count's announcement" "Numero di Zizovuzazar = $shown" "$(names Custom "$tree")"
+  fi
+  # Active Accessibility's objects as UI Automation's types.
+  tree=$(accessible msaa ZIZOVUZAZAR | sed -E 's/^ +//; s/^static text\t/Text\t/; s/^push button\t/Button\t/; s/^editable text\t/Edit\t/')
+  [ -n "$tree" ] || fail "Active Accessibility: no client object: $(said)"
+  if [ "$(wc -l <<<"$tree")" -eq 1 ]; then
+    echo "skipped: Active Accessibility: the window's client object alone, no children ($(tr '\t' ' ' <<<"$tree")): the" \
+      "toolkit answers OBJID_CLIENT through UI Automation (UiaReturnRawElementProvider), which this Wine turns into no object"
+  else
+    contents "Active Accessibility" "$tree"
+  fi
+
+  count 12a
+  box_window >/dev/null
+  check "UI Automation's core: the error box's element" $'Window\tZizovuzazar\tErrorBox' \
+    "$(accessible uia-core Zizovuzazar ZIZOVUZAZAR)"
+  tree=$(accessible uia Zizovuzazar ZIZOVUZAZAR)
+  if grep -q 'CoCreateInstance(CLSID_CUIAutomation) failed: HRESULT 0x80040154' "$work/accessible.log"; then
+    echo "skipped: UI Automation's client: the error box, as the window"
+  else
+    check "UI Automation: the error box" $'Window\tZizovuzazar\nText\t\'12a\' is not a valid integer value.\nButton\tOK' \
+      "$(grep -E $'^(Window|Text|Button)\t' <<<"$tree")"
+  fi
+  tree=$(accessible msaa Zizovuzazar ZIZOVUZAZAR | sed -E 's/^ +//; s/^static text\t/Text\t/; s/^push button\t/Button\t/')
+  if [ "$(wc -l <<<"$tree")" -eq 1 ]; then
+    echo "skipped: Active Accessibility: the error box, as the window"
+  else
+    check "Active Accessibility: the error box" $'Text\t\'12a\' is not a valid integer value.\t\nButton\tOK\t' \
+      "$(grep -E $'^(Text|Button)\t' <<<"$tree")"
+  fi
+  check "the error box of '12a' as the window shows it" "$(box_text Zizovuzazar "'12a' is not a valid integer value.")" "$(error_box Zizovuzazar)"
+  # Esci still ends it: reading it did not hang it.
+  click 76 244
+  finish "exit code after the window was read as a screen reader reads it"
+}
+screen_reader_view
 
 # The separator from the Windows locale: Italian writes ",". A change while the program runs
 # counts from the settings-change message on; the count already shown keeps its separator.
