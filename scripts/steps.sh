@@ -20,8 +20,9 @@ step() {  # step NAME COMMAND...
   step_number=$((step_number + 1))
   current_step=$(printf '%02d' "$step_number")
   echo "== $name"
-  "$@"
-  status=$?
+  # Its output is kept too, for the skips it names ("skipped: ..." or "SKIP ...").
+  "$@" 2>&1 | tee "$steps_folder/$current_step.log"
+  status=${PIPESTATUS[0]}
   if [ "$status" -eq 0 ]; then
     echo "-- $name: $((SECONDS - start)) s"
   else
