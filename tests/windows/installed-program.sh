@@ -193,6 +193,111 @@ focus "$window"
 xdotool key alt+F4
 finish "exit code after Alt+F4"
 
+# The task-bar entry's pictures. The entry belongs to the application window, of no size: the
+# thumbnail, the peek and the window switcher show the main window only from the pictures that
+# the program hands the compositor. Wine has no compositor, and its dwmapi drops what it is
+# given; dwm-recorder.c stands in for it, built as dwmapi.dll and put beside the program for
+# this one run (taken before Wine's own), and writes down what the program hands it. What a
+# desktop then shows of those pictures, Wine cannot tell.
+entry_pictures() {
+  local record=$work/dwm calls entry before
+  calls=$record/calls.log
+  mkdir -p "$record"
+  x86_64-w64-mingw32-gcc -O2 -Wall -Wextra -Werror -shared -o "$work/dwmapi.dll" "$here/dwm-recorder.c" -lgdi32 &&
+    cp "$work/dwmapi.dll" "$folder/dwmapi.dll" || { fail "building the compositor's stand-in"; return; }
+  start env LC_ALL="$wine_locale" WINEDLLOVERRIDES="$WINEDLLOVERRIDES;dwmapi=n,b" DWM_RECORD="$(winepath -w "$record")" \
+    wine "$exe"
+  count 10
+  check "count with the compositor's stand-in" "9496" "$(result)"
+  entry=$(probe taskbar | awk -F '\t' '$2 == "Zizovuzazar.exe" { print $1 }')
+  # Set once the entry exists, and never taken back; the compositor lets nobody read them back,
+  # and neither does Wine's dwmapi.
+  for attribute in "7 DWMWA_FORCE_ICONIC_REPRESENTATION" "10 DWMWA_HAS_ICONIC_BITMAP"; do
+    check "the entry's ${attribute#* }" "attribute window=$entry id=${attribute%% *} value=1" \
+      "$(grep "^attribute window=$entry id=${attribute%% *} " "$calls" | tail -1)"
+  done
+  echo "Wine's dwmapi reads them back as: $(probe dwm-attributes ZIZOVUZAZAR | tr '\t\n' ' ')"
+  wait_drawn "$window"
+  import -window "$window" "$record/screen.png"
+  local width height
+  width=$(xwininfo -id "$window" | sed -n 's/^ *Width: //p')
+  height=$(xwininfo -id "$window" | sed -n 's/^ *Height: //p')
+  # The largest size asked, the size expected: the window's own, and the two shapes of a
+  # thumbnail (the width goes in the message's high word), the picture scaled to fit.
+  local row bounds expected answer
+  for row in "$width $height=${width}x$height" \
+             "200 100=$(fit "$width" "$height" 200 100)" "100 200=$(fit "$width" "$height" 100 200)"; do
+    bounds=${row%%=*} expected=${row#*=}
+    answer=$(probe thumbnail ZIZOVUZAZAR $bounds)
+    check "the entry answers for its thumbnail of at most ${bounds/ /x}" "$entry" "$answer"
+    check "its thumbnail of at most ${bounds/ /x}" "window=$entry size=$expected bits=32 section=yes alpha=opaque frame=0" \
+      "$(last_picture thumbnail "$calls")"
+    check "its thumbnail of at most ${bounds/ /x} shows the main window" "as the screen" \
+      "$(like_screen "$record" "$(picture_of thumbnail "$calls")" "$expected")"
+  done
+  # The peek: the picture where the main window's inside is, from the entry's place.
+  answer=$(probe peek ZIZOVUZAZAR)
+  check "the entry's peek picture" "window=$entry size=${width}x$height bits=32 section=yes alpha=opaque frame=1 offset=${answer#*$'\t'}" \
+    "$(last_picture peek "$calls")"
+  check "the entry's peek picture shows the main window" "as the screen" \
+    "$(like_screen "$record" "$(picture_of peek "$calls")" "${width}x$height")"
+  # A count changes the main window: the pictures the compositor holds are made old, and the
+  # next thumbnail is of the window as it is then.
+  before=$(grep -c "^invalidate window=$entry\$" "$calls")
+  local first
+  first=$(picture_of thumbnail "$calls")
+  count 7
+  check "count of 7 with the compositor's stand-in" "232" "$(result)"
+  wait_until "the entry's pictures to be made old after a count" 10 invalidated "$calls" "$entry" "$before" >/dev/null
+  wait_drawn "$window"
+  import -window "$window" "$record/screen.png"
+  probe thumbnail ZIZOVUZAZAR "$width" "$height" >/dev/null
+  check "the thumbnail after the count shows the main window" "as the screen" \
+    "$(like_screen "$record" "$(picture_of thumbnail "$calls")" "${width}x$height")"
+  check "the thumbnail after the count is a new picture" "new" \
+    "$(differing "$record/$first" "$record/$(picture_of thumbnail "$calls")" | awk '{ print ($1 > 0 ? "new" : "the old one") }')"
+  click 76 244
+  finish "exit code after Esci with the compositor's stand-in"
+  rm -f "$folder/dwmapi.dll"
+}
+# fit WIDTH HEIGHT MAX_WIDTH MAX_HEIGHT: the size WxH scaled to fit, its other side rounded.
+fit() {
+  awk -v w="$1" -v h="$2" -v mw="$3" -v mh="$4" 'BEGIN {
+    if (w * mh >= mw * h) printf "%dx%d", mw, int(h * mw / w + 0.5); else printf "%dx%d", int(w * mh / h + 0.5), mh }'
+}
+# last_picture KIND LOG: the last picture of KIND written down, without its file's name.
+last_picture() { grep "^$1 " "$2" | tail -1 | sed -E "s/^$1 //; s/ picture=[^ ]*//"; }
+picture_of() { grep "^$1 " "$2" | tail -1 | sed -nE 's/.* picture=([^ ]*).*/\1/p'; }
+# differing A B: the count of pixels that differ by more than a tenth, as ImageMagick's answer leads.
+differing() { local answer; answer=$(compare -metric AE -fuzz 10% "$1" "$2" null: 2>&1); echo "${answer%% *}"; }
+# like_screen FOLDER PICTURE WxH: "as the screen" when PICTURE is the screenshot of the main
+# window in FOLDER, scaled to WxH: up to a hundredth of its pixels may differ at its own size
+# (the fields' frames, which show the pointer and the focus on the screen alone), a tenth
+# scaled (the scaling's own smoothing).
+like_screen() {
+  local screen=$1/screen.png picture=$1/$2 size=$3 limit=100 count total
+  [ -f "$picture" ] || { echo "no picture (${2:-none written})"; return; }
+  if [ "$size" != "$(identify -format %wx%h "$screen")" ]; then
+    convert "$screen" -resize "$size!" "$1/screen-scaled.png"
+    screen=$1/screen-scaled.png limit=10
+  fi
+  count=$(differing "$screen" "$picture")
+  total=$(( ${size%x*} * ${size#*x} ))
+  echo "$2: $count of $total pixels differ from the screen" >&2
+  if [[ "$count" =~ ^[0-9]+$ ]] && [ "$count" -le $((total / limit)) ]; then
+    echo "as the screen"
+  else
+    echo "$count of $total pixels differ"
+  fi
+}
+invalidated() {  # invalidated LOG ENTRY BEFORE: more than BEFORE invalidations of ENTRY
+  local now
+  now=$(grep -c "^invalidate window=$2\$" "$1")
+  echo "$now invalidations"
+  [ "$now" -gt "$3" ]
+}
+entry_pictures
+
 # The silent uninstall leaves nothing: the folder, the shortcut and the entry are gone. The
 # uninstaller runs from a copy of itself, so the uninstall ends after the command returns.
 quiet=$(value QuietUninstallString)
