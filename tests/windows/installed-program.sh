@@ -244,8 +244,7 @@ entry_pictures() {
   # A count changes the main window: the pictures the compositor holds are made old, and the
   # next thumbnail is of the window as it is then.
   before=$(grep -c "^invalidate window=$entry\$" "$calls")
-  local first
-  first=$(picture_of thumbnail "$calls")
+  mv "$record/screen.png" "$record/screen-before.png"
   count 7
   check "count of 7 with the compositor's stand-in" "232" "$(result)"
   wait_until "the entry's pictures to be made old after a count" 10 invalidated "$calls" "$entry" "$before" >/dev/null
@@ -254,8 +253,8 @@ entry_pictures() {
   probe thumbnail ZIZOVUZAZAR "$width" "$height" >/dev/null
   check "the thumbnail after the count shows the main window" "as the screen" \
     "$(like_screen "$record" "$(picture_of thumbnail "$calls")" "${width}x$height")"
-  check "the thumbnail after the count is a new picture" "new" \
-    "$(differing "$record/$first" "$record/$(picture_of thumbnail "$calls")" | awk '{ print ($1 > 0 ? "new" : "the old one") }')"
+  check "the thumbnail after the count is nearer the window after it than before" "after" \
+    "$(nearer "$record/$(picture_of thumbnail "$calls")" "$record/screen.png" "$record/screen-before.png")"
   click 76 244
   finish "exit code after Esci with the compositor's stand-in"
   rm -f "$folder/dwmapi.dll"
@@ -289,6 +288,12 @@ like_screen() {
   else
     echo "$count of $total pixels differ"
   fi
+}
+nearer() {  # nearer PICTURE AFTER BEFORE: "after" when fewer of PICTURE's pixels differ from AFTER
+  local after before
+  after=$(differing "$1" "$2") before=$(differing "$1" "$3")
+  [[ "$after$before" =~ ^[0-9]+$ ]] || { echo "not compared: $after / $before"; return; }
+  [ "$after" -lt "$before" ] && echo after || echo "before ($after pixels differ from after, $before from before)"
 }
 invalidated() {  # invalidated LOG ENTRY BEFORE: more than BEFORE invalidations of ENTRY
   local now
