@@ -241,6 +241,21 @@ entry_pictures() {
     "$(last_picture peek "$calls")"
   check "the entry's peek picture shows the main window" "as the screen" \
     "$(like_screen "$record" "$(picture_of peek "$calls")" "${width}x$height")"
+  # Minimised, the main window hides and the entry goes where the system keeps minimised
+  # windows: the thumbnail is still the window's picture, and the peek still puts it where the
+  # window is when it comes back. The entry, shown again, brings the window back.
+  local peek_shown entry_x
+  peek_shown=$(last_picture peek "$calls")
+  entry_x=$(xdotool search --onlyvisible --name '^Zizovuzazar$' 2>/dev/null | head -1)
+  xdotool windowminimize "$window"
+  check "the main window hides with the entry minimised" "yes" "$(closed "$window")"
+  probe peek ZIZOVUZAZAR >/dev/null
+  check "the entry's peek picture while minimised" "$peek_shown" "$(last_picture peek "$calls")"
+  probe thumbnail ZIZOVUZAZAR "$width" "$height" >/dev/null
+  check "its thumbnail while minimised shows the main window" "as the screen" \
+    "$(like_screen "$record" "$(picture_of thumbnail "$calls")" "${width}x$height")"
+  xdotool windowactivate "${entry_x:-0}" 2>/dev/null
+  wait_until "the main window to come back with the entry" 10 viewable "$window" >/dev/null
   # A count changes the main window: the pictures the compositor holds are made old, and the
   # next thumbnail is of the window as it is then.
   before=$(grep -c "^invalidate window=$entry\$" "$calls")
@@ -270,11 +285,12 @@ picture_of() { grep "^$1 " "$2" | tail -1 | sed -nE 's/.* picture=([^ ]*).*/\1/p
 # differing A B: the count of pixels that differ by more than a tenth, as ImageMagick's answer leads.
 differing() { local answer; answer=$(compare -metric AE -fuzz 10% "$1" "$2" null: 2>&1); echo "${answer%% *}"; }
 # like_screen FOLDER PICTURE WxH: "as the screen" when PICTURE is the screenshot of the main
-# window in FOLDER, scaled to WxH: up to a hundredth of its pixels may differ at its own size
-# (the fields' frames, which show the pointer and the focus on the screen alone), a tenth
-# scaled (the scaling's own smoothing).
+# window in FOLDER, scaled to WxH: up to a 25th of its pixels may differ at its own size (the
+# fields' frames, drawn otherwise on the screen, and the focus, which a minimised window's
+# picture does not show: 0.5 to 1.5 %; one upside down differs in 40 %), a tenth scaled (the
+# scaling's own smoothing).
 like_screen() {
-  local screen=$1/screen.png picture=$1/$2 size=$3 limit=100 count total
+  local screen=$1/screen.png picture=$1/$2 size=$3 limit=25 count total
   [ -f "$picture" ] || { echo "no picture (${2:-none written})"; return; }
   if [ "$size" != "$(identify -format %wx%h "$screen")" ]; then
     convert "$screen" -resize "$size!" "$1/screen-scaled.png"
@@ -295,6 +311,7 @@ nearer() {  # nearer PICTURE AFTER BEFORE: "after" when fewer of PICTURE's pixel
   [[ "$after$before" =~ ^[0-9]+$ ]] || { echo "not compared: $after / $before"; return; }
   [ "$after" -lt "$before" ] && echo after || echo "before ($after pixels differ from after, $before from before)"
 }
+viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable' || { echo "not shown"; return 1; }; }
 invalidated() {  # invalidated LOG ENTRY BEFORE: more than BEFORE invalidations of ENTRY
   local now
   now=$(grep -c "^invalidate window=$2\$" "$1")
