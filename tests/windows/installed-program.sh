@@ -217,6 +217,9 @@ entry_pictures() {
       "$(grep "^attribute window=$entry id=${attribute%% *} " "$calls" | tail -1)"
   done
   echo "Wine's dwmapi reads them back as: $(probe dwm-attributes ZIZOVUZAZAR | tr '\t\n' ' ')"
+  # The focus on the count button, where no caret blinks, and the repaints done.
+  click 232 136
+  wait_until "the main window to stop repainting" 10 settled "$calls" "$entry" >/dev/null
   wait_drawn "$window"
   import -window "$window" "$record/screen.png"
   local width height
@@ -224,7 +227,8 @@ entry_pictures() {
   height=$(xwininfo -id "$window" | sed -n 's/^ *Height: //p')
   # The largest size asked, the size expected: the window's own, and the two shapes of a
   # thumbnail (the width goes in the message's high word), the picture scaled to fit.
-  local row bounds expected answer
+  local row bounds expected answer made_old
+  made_old=$(grep -c "^invalidate window=$entry\$" "$calls")
   for row in "$width $height=${width}x$height" \
              "200 100=$(fit "$width" "$height" 200 100)" "100 200=$(fit "$width" "$height" 100 200)"; do
     bounds=${row%%=*} expected=${row#*=}
@@ -241,6 +245,9 @@ entry_pictures() {
     "$(last_picture peek "$calls")"
   check "the entry's peek picture shows the main window" "as the screen" \
     "$(like_screen "$record" "$(picture_of peek "$calls")" "${width}x$height")"
+  # Taking the pictures repaints nothing: else the compositor, told they are old, would ask
+  # again and again.
+  check "pictures made old by taking them" "$made_old" "$(grep -c "^invalidate window=$entry\$" "$calls")"
   # Minimised, the main window hides and the entry goes where the system keeps minimised
   # windows: the thumbnail is still the window's picture, and the peek still puts it where the
   # window is when it comes back. The entry, shown again, brings the window back.
@@ -310,6 +317,14 @@ nearer() {  # nearer PICTURE AFTER BEFORE: "after" when fewer of PICTURE's pixel
   after=$(differing "$1" "$2") before=$(differing "$1" "$3")
   [[ "$after$before" =~ ^[0-9]+$ ]] || { echo "not compared: $after / $before"; return; }
   [ "$after" -lt "$before" ] && echo after || echo "before ($after pixels differ from after, $before from before)"
+}
+settled() {  # settled LOG ENTRY: no invalidation of ENTRY for half a second
+  local before after
+  before=$(grep -c "^invalidate window=$2\$" "$1")
+  sleep 0.5
+  after=$(grep -c "^invalidate window=$2\$" "$1")
+  echo "$after invalidations"
+  [ "$before" == "$after" ]
 }
 viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable' || { echo "not shown"; return 1; }; }
 invalidated() {  # invalidated LOG ENTRY BEFORE: more than BEFORE invalidations of ENTRY
