@@ -21,9 +21,18 @@
  *       the company and the copyright that the shell shows for FILE, tab-separated, in UTF-8
  *   desktop-probe.exe box-text TITLE
  *       the text of the message box titled TITLE, in UTF-8
+ *   desktop-probe.exe dwm-attributes CAPTION
+ *       what the compositor's library answers for the two attributes that give the owner of
+ *       the window captioned CAPTION (the task-bar entry) pictures of its own: one line each,
+ *       its name and its value, or "unanswered" and the error
+ *   desktop-probe.exe thumbnail CAPTION WIDTH HEIGHT | peek CAPTION
+ *       asks that owner for its thumbnail of at most WIDTH x HEIGHT, or for its peek picture,
+ *       as the compositor does; prints the owner's handle and, for the peek, where the inside
+ *       of the window captioned CAPTION lies from the owner's place (X,Y), tab-separated
  *
  * Exit status 0 on success; 1 with one line on standard error otherwise. */
 #include <windows.h>
+#include <dwmapi.h>
 #include <psapi.h>
 #include <winver.h>
 #include <stdio.h>
@@ -219,6 +228,65 @@ static int show_message_font(void)
     return 0;
 }
 
+/* The task-bar entry's pictures for the compositor. */
+
+/* The owner of the window captioned CAPTION, in that case (FindWindow ignores it, and the
+ * entry's own title differs from the caption only in case): the program's task-bar entry. */
+static HWND entry_of(const wchar_t *caption, HWND *main)
+{
+    for (*main = NULL; (*main = FindWindowExW(NULL, *main, NULL, caption)) != NULL;) {
+        wchar_t text[256] = L"";
+        GetWindowTextW(*main, text, 256);
+        if (!wcscmp(text, caption) && GetWindow(*main, GW_OWNER))
+            return GetWindow(*main, GW_OWNER);
+    }
+    return NULL;
+}
+
+static int show_dwm_attributes(const wchar_t *caption)
+{
+    HWND main, entry = entry_of(caption, &main);
+    if (!entry)
+        return failed("finding the main window's owner");
+    typedef HRESULT(WINAPI * Reader)(HWND, DWORD, void *, DWORD);
+    const HMODULE library = LoadLibraryW(L"dwmapi.dll");
+    const Reader read = library ? (Reader)(void *)GetProcAddress(library, "DwmGetWindowAttribute") : NULL;
+    if (!read)
+        return failed("finding DwmGetWindowAttribute");
+    const struct { DWORD id; const char *name; } attributes[] = {
+        {DWMWA_FORCE_ICONIC_REPRESENTATION, "force-iconic-representation"},
+        {DWMWA_HAS_ICONIC_BITMAP, "has-iconic-bitmap"}};
+    for (size_t i = 0; i < sizeof attributes / sizeof *attributes; i++) {
+        BOOL value = FALSE;
+        const HRESULT answer = read(entry, attributes[i].id, &value, sizeof value);
+        if (SUCCEEDED(answer))
+            printf("%s\t%d\n", attributes[i].name, value);
+        else
+            printf("%s\tunanswered (0x%08lx)\n", attributes[i].name, (unsigned long)answer);
+    }
+    return 0;
+}
+
+static int ask_picture(const wchar_t *caption, UINT message, LPARAM bounds)
+{
+    HWND main, entry = entry_of(caption, &main);
+    if (!entry)
+        return failed("finding the main window's owner");
+    DWORD_PTR answer = 0;
+    if (!SendMessageTimeoutW(entry, message, 0, bounds, SMTO_ABORTIFHUNG, 5000, &answer))
+        return failed("asking the task-bar entry for its picture in 5 s");
+    printf("%p", (void *)entry);
+    if (message == WM_DWMSENDICONICLIVEPREVIEWBITMAP) {
+        POINT inside = {0, 0};
+        RECT place;
+        ClientToScreen(main, &inside);
+        GetWindowRect(entry, &place);
+        printf("\t%ld,%ld", inside.x - place.left, inside.y - place.top);
+    }
+    printf("\n");
+    return 0;
+}
+
 int wmain(int argc, wchar_t **argv)
 {
     if (argc == 2 && !wcscmp(argv[1], L"taskbar")) {
@@ -246,7 +314,14 @@ int wmain(int argc, wchar_t **argv)
         return show_publisher(argv[2]);
     if (argc == 3 && !wcscmp(argv[1], L"box-text"))
         return show_box_text(argv[2]);
+    if (argc == 3 && !wcscmp(argv[1], L"dwm-attributes"))
+        return show_dwm_attributes(argv[2]);
+    if (argc == 5 && !wcscmp(argv[1], L"thumbnail"))  /* the width in the high word */
+        return ask_picture(argv[2], WM_DWMSENDICONICTHUMBNAIL, MAKELPARAM(_wtoi(argv[4]), _wtoi(argv[3])));
+    if (argc == 3 && !wcscmp(argv[1], L"peek"))
+        return ask_picture(argv[2], WM_DWMSENDICONICLIVEPREVIEWBITMAP, 0);
     fprintf(stderr, "usage: desktop-probe.exe taskbar | separator TITLE VALUE | broadcast | message-font | version FILE"
-                    " | publisher FILE | box-text TITLE\n");
+                    " | publisher FILE | box-text TITLE | dwm-attributes CAPTION | thumbnail CAPTION WIDTH HEIGHT"
+                    " | peek CAPTION\n");
     return 2;
 }

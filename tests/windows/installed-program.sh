@@ -329,6 +329,148 @@ focus "$window"
 xdotool key alt+F4
 finish "exit code after Alt+F4"
 
+# The task-bar entry's pictures. The entry belongs to the application window, of no size: the
+# thumbnail, the peek and the window switcher show the main window only from the pictures that
+# the program hands the compositor. Wine has no compositor, and its dwmapi drops what it is
+# given; dwm-recorder.c stands in for it, built as dwmapi.dll and put beside the program for
+# this one run (taken before Wine's own), and writes down what the program hands it. What a
+# desktop then shows of those pictures, Wine cannot tell.
+entry_pictures() {
+  local record=$work/dwm calls entry before
+  calls=$record/calls.log
+  mkdir -p "$record"
+  x86_64-w64-mingw32-gcc -O2 -Wall -Wextra -Werror -shared -o "$work/dwmapi.dll" "$here/dwm-recorder.c" -lgdi32 &&
+    cp "$work/dwmapi.dll" "$folder/dwmapi.dll" || { fail "building the compositor's stand-in"; return; }
+  start env LC_ALL="$wine_locale" WINEDLLOVERRIDES="$WINEDLLOVERRIDES;dwmapi=n,b" DWM_RECORD="$(winepath -w "$record")" \
+    wine "$exe"
+  count 10
+  check "count with the compositor's stand-in" "9496" "$(result)"
+  entry=$(probe taskbar | awk -F '\t' '$2 == "Zizovuzazar.exe" { print $1 }')
+  # Set once the entry exists, and never taken back; the compositor lets nobody read them back,
+  # and neither does Wine's dwmapi.
+  for attribute in "7 DWMWA_FORCE_ICONIC_REPRESENTATION" "10 DWMWA_HAS_ICONIC_BITMAP"; do
+    check "the entry's ${attribute#* }" "attribute window=$entry id=${attribute%% *} value=1" \
+      "$(grep "^attribute window=$entry id=${attribute%% *} " "$calls" | tail -1)"
+  done
+  echo "Wine's dwmapi reads them back as: $(probe dwm-attributes ZIZOVUZAZAR | tr '\t\n' ' ')"
+  # The focus on the count button, where no caret blinks, and the repaints done.
+  click 232 136
+  wait_until "the main window to stop repainting" 10 settled "$calls" "$entry" >/dev/null
+  wait_drawn "$window"
+  import -window "$window" "$record/screen.png"
+  local width height
+  width=$(xwininfo -id "$window" | sed -n 's/^ *Width: //p')
+  height=$(xwininfo -id "$window" | sed -n 's/^ *Height: //p')
+  # The largest size asked, the size expected: the window's own, and the two shapes of a
+  # thumbnail (the width goes in the message's high word), the picture scaled to fit.
+  local row bounds expected answer made_old
+  made_old=$(grep -c "^invalidate window=$entry\$" "$calls")
+  for row in "$width $height=${width}x$height" \
+             "200 100=$(fit "$width" "$height" 200 100)" "100 200=$(fit "$width" "$height" 100 200)"; do
+    bounds=${row%%=*} expected=${row#*=}
+    answer=$(probe thumbnail ZIZOVUZAZAR $bounds)
+    check "the entry answers for its thumbnail of at most ${bounds/ /x}" "$entry" "$answer"
+    check "its thumbnail of at most ${bounds/ /x}" "window=$entry size=$expected bits=32 section=yes alpha=opaque frame=0" \
+      "$(last_picture thumbnail "$calls")"
+    check "its thumbnail of at most ${bounds/ /x} shows the main window" "as the screen" \
+      "$(like_screen "$record" "$(picture_of thumbnail "$calls")" "$expected")"
+  done
+  # The peek: the picture where the main window's inside is, from the entry's place.
+  answer=$(probe peek ZIZOVUZAZAR)
+  check "the entry's peek picture" "window=$entry size=${width}x$height bits=32 section=yes alpha=opaque frame=1 offset=${answer#*$'\t'}" \
+    "$(last_picture peek "$calls")"
+  check "the entry's peek picture shows the main window" "as the screen" \
+    "$(like_screen "$record" "$(picture_of peek "$calls")" "${width}x$height")"
+  # Taking the pictures repaints nothing: else the compositor, told they are old, would ask
+  # again and again.
+  check "pictures made old by taking them" "$made_old" "$(grep -c "^invalidate window=$entry\$" "$calls")"
+  # Minimised, the main window hides and the entry goes where the system keeps minimised
+  # windows: the thumbnail is still the window's picture, and the peek still puts it where the
+  # window is when it comes back. The entry, shown again, brings the window back.
+  local peek_shown entry_x
+  peek_shown=$(last_picture peek "$calls")
+  entry_x=$(xdotool search --onlyvisible --name '^Zizovuzazar$' 2>/dev/null | head -1)
+  xdotool windowminimize "$window"
+  check "the main window hides with the entry minimised" "yes" "$(closed "$window")"
+  probe peek ZIZOVUZAZAR >/dev/null
+  check "the entry's peek picture while minimised" "$peek_shown" "$(last_picture peek "$calls")"
+  probe thumbnail ZIZOVUZAZAR "$width" "$height" >/dev/null
+  check "its thumbnail while minimised shows the main window" "as the screen" \
+    "$(like_screen "$record" "$(picture_of thumbnail "$calls")" "${width}x$height")"
+  xdotool windowactivate "${entry_x:-0}" 2>/dev/null
+  wait_until "the main window to come back with the entry" 10 viewable "$window" >/dev/null
+  # A count changes the main window: the pictures the compositor holds are made old, and the
+  # next thumbnail is of the window as it is then.
+  before=$(grep -c "^invalidate window=$entry\$" "$calls")
+  mv "$record/screen.png" "$record/screen-before.png"
+  count 7
+  check "count of 7 with the compositor's stand-in" "232" "$(result)"
+  wait_until "the entry's pictures to be made old after a count" 10 invalidated "$calls" "$entry" "$before" >/dev/null
+  wait_drawn "$window"
+  import -window "$window" "$record/screen.png"
+  probe thumbnail ZIZOVUZAZAR "$width" "$height" >/dev/null
+  check "the thumbnail after the count shows the main window" "as the screen" \
+    "$(like_screen "$record" "$(picture_of thumbnail "$calls")" "${width}x$height")"
+  check "the thumbnail after the count is nearer the window after it than before" "after" \
+    "$(nearer "$record/$(picture_of thumbnail "$calls")" "$record/screen.png" "$record/screen-before.png")"
+  click 76 244
+  finish "exit code after Esci with the compositor's stand-in"
+  rm -f "$folder/dwmapi.dll"
+}
+# fit WIDTH HEIGHT MAX_WIDTH MAX_HEIGHT: the size WxH scaled to fit, its other side rounded.
+fit() {
+  awk -v w="$1" -v h="$2" -v mw="$3" -v mh="$4" 'BEGIN {
+    if (w * mh >= mw * h) printf "%dx%d", mw, int(h * mw / w + 0.5); else printf "%dx%d", int(w * mh / h + 0.5), mh }'
+}
+# last_picture KIND LOG: the last picture of KIND written down, without its file's name.
+last_picture() { grep "^$1 " "$2" | tail -1 | sed -E "s/^$1 //; s/ picture=[^ ]*//"; }
+picture_of() { grep "^$1 " "$2" | tail -1 | sed -nE 's/.* picture=([^ ]*).*/\1/p'; }
+# differing A B: the count of pixels that differ by more than a tenth, as ImageMagick's answer leads.
+differing() { local answer; answer=$(compare -metric AE -fuzz 10% "$1" "$2" null: 2>&1); echo "${answer%% *}"; }
+# like_screen FOLDER PICTURE WxH: "as the screen" when PICTURE is the screenshot of the main
+# window in FOLDER, scaled to WxH: up to a 25th of its pixels may differ at its own size (the
+# fields' frames, drawn otherwise on the screen, and the focus, which a minimised window's
+# picture does not show: 0.5 to 1.5 %; one upside down differs in 40 %), a tenth scaled (the
+# scaling's own smoothing).
+like_screen() {
+  local screen=$1/screen.png picture=$1/$2 size=$3 limit=25 count total
+  [ -f "$picture" ] || { echo "no picture (${2:-none written})"; return; }
+  if [ "$size" != "$(identify -format %wx%h "$screen")" ]; then
+    convert "$screen" -resize "$size!" "$1/screen-scaled.png"
+    screen=$1/screen-scaled.png limit=10
+  fi
+  count=$(differing "$screen" "$picture")
+  total=$(( ${size%x*} * ${size#*x} ))
+  echo "$2: $count of $total pixels differ from the screen" >&2
+  if [[ "$count" =~ ^[0-9]+$ ]] && [ "$count" -le $((total / limit)) ]; then
+    echo "as the screen"
+  else
+    echo "$count of $total pixels differ"
+  fi
+}
+nearer() {  # nearer PICTURE AFTER BEFORE: "after" when fewer of PICTURE's pixels differ from AFTER
+  local after before
+  after=$(differing "$1" "$2") before=$(differing "$1" "$3")
+  [[ "$after$before" =~ ^[0-9]+$ ]] || { echo "not compared: $after / $before"; return; }
+  [ "$after" -lt "$before" ] && echo after || echo "before ($after pixels differ from after, $before from before)"
+}
+settled() {  # settled LOG ENTRY: no invalidation of ENTRY for half a second
+  local before after
+  before=$(grep -c "^invalidate window=$2\$" "$1")
+  sleep 0.5
+  after=$(grep -c "^invalidate window=$2\$" "$1")
+  echo "$after invalidations"
+  [ "$before" == "$after" ]
+}
+viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable' || { echo "not shown"; return 1; }; }
+invalidated() {  # invalidated LOG ENTRY BEFORE: more than BEFORE invalidations of ENTRY
+  local now
+  now=$(grep -c "^invalidate window=$2\$" "$1")
+  echo "$now invalidations"
+  [ "$now" -gt "$3" ]
+}
+entry_pictures
+
 # The silent uninstall leaves nothing: the folder, the shortcut and the entry are gone. The
 # uninstaller runs from a copy of itself, so the uninstall ends after the command returns.
 quiet=$(value QuietUninstallString)
