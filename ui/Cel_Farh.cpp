@@ -4,6 +4,7 @@
 #include "counting/InvolutionCount.h"
 #include "runtime/Conversions.h"
 #include "ui/AccessibleEdit.h"
+#include "ui/FormFont.h"
 #include "ui/FormOwner.h"
 #include "ui/OuterGeometry.h"
 #include "ui/Pointers.h"
@@ -26,7 +27,7 @@ constexpr QRect OuterFrame(89, 200, 492, 326);
 // The layout was made for character heights in pixels, which a form description cannot give.
 void SetPixelFont(QWidget* control, int pixels, bool bold)
 {
-    QFont font(QStringLiteral("Liberation Sans"));
+    QFont font(FormFontFamily());
     font.setPixelSize(pixels);
     font.setBold(bold);
     control->setFont(font);
