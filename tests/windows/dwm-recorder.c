@@ -17,6 +17,9 @@
  * The calls the toolkit makes are taken too, so that the program runs: the blur asked for
  * succeeds and nothing is read back. */
 #include <windows.h>
+/* This library is the one that defines these functions, not one that imports them. */
+#define DWMAPI EXTERN_C HRESULT WINAPI
+#define DWMAPI_(type) EXTERN_C type WINAPI
 #include <dwmapi.h>
 #include <stdio.h>
 
