@@ -335,11 +335,24 @@ finish "exit code after Alt+F4"
 # given; dwm-recorder.c stands in for it, built as dwmapi.dll and put beside the program for
 # this one run (taken before Wine's own), and writes down what the program hands it. What a
 # desktop then shows of those pictures, Wine cannot tell.
+# The other functions of the compositor's library that a file of the folder imports (a newer
+# toolkit imports more), each answering as Wine's own stubs do: not implemented.
+dwm_stubs() {
+  local name
+  echo "#include <windows.h>"
+  find "$folder" -type f \( -iname '*.exe' -o -iname '*.dll' \) ! -iname dwmapi.dll -exec x86_64-w64-mingw32-objdump -p {} + |
+    awk '/DLL Name:/ { dwm = tolower($3) == "dwmapi.dll"; next } dwm && NF == 3 && $2 ~ /^[0-9]+$/ { print $3 }' |
+    sort -u | while IFS= read -r name; do
+      grep -q "WINAPI $name(" "$here/dwm-recorder.c" || echo "HRESULT WINAPI $name(void) { return E_NOTIMPL; }"
+    done
+}
 entry_pictures() {
   local record=$work/dwm calls entry before
   calls=$record/calls.log
   mkdir -p "$record"
-  x86_64-w64-mingw32-gcc -O2 -Wall -Wextra -Werror -shared -o "$work/dwmapi.dll" "$here/dwm-recorder.c" -lgdi32 &&
+  dwm_stubs >"$work/dwm-stubs.c"
+  x86_64-w64-mingw32-gcc -O2 -Wall -Wextra -Werror -shared -o "$work/dwmapi.dll" "$here/dwm-recorder.c" \
+      "$work/dwm-stubs.c" -lgdi32 &&
     cp "$work/dwmapi.dll" "$folder/dwmapi.dll" || { fail "building the compositor's stand-in"; return; }
   start env LC_ALL="$wine_locale" WINEDLLOVERRIDES="$WINEDLLOVERRIDES;dwmapi=n,b" DWM_RECORD="$(winepath -w "$record")" \
     wine "$exe"
