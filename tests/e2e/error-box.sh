@@ -19,8 +19,6 @@ bus_pid=""
 trap 'stop_xserver; [ -z "$bus_pid" ] || kill "$bus_pid" 2>/dev/null; release_runtime; rm -rf "$work"' EXIT
 # The accessibility bus's socket goes into a runtime folder of the test's own: without one it
 # would be the same file for every test of this user, which the next test's bus replaces.
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
 /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
 bus_pid=$!
 # Once the launcher owns its name (asked first: a call to the name would start another

@@ -19,9 +19,12 @@ fi
 . "$here/../support/xserver.sh"
 . "$here/../support/driver.sh"
 begin_session
-# A home and runtime folder of its own: Orca keeps its settings and its one-instance lock there.
-export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
-mkdir -p "$HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
+# Orca keeps its settings and its one-instance lock in the test's own home and runtime folder;
+# the session's bus came before that home, so the services it starts for Orca (the settings'
+# store among them) are told of it.
+dbus-update-activation-environment HOME XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME XDG_STATE_HOME \
+  XDG_RUNTIME_DIR TMPDIR >/dev/null 2>&1 ||
+  { echo "FAIL the session bus's services could not be given the test's own home"; exit 1; }
 /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
 bus_pid=$!
 speech=$work/orca.log
