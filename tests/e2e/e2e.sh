@@ -216,6 +216,15 @@ count "x"
 check "title of a renamed copy" "$(box_text Zizo "'x' is not a valid integer value.")" "$(error_box Zizo)"
 kill -HUP "$pid"
 finish "exit code after SIGHUP"
+# Without any locale, or under "C", whose encoding is not UTF-8 (the toolkit switches to a
+# UTF-8 one by itself), the program says nothing either.
+for locale in "" C; do
+  start env -u LANG ${locale:+LC_ALL=$locale} "$program"
+  count 27
+  check "count 27 under the locale '$locale'" "3.02067674597555E15" "$(result)"
+  kill -TERM "$pid"
+  finish "exit code under the locale '$locale'"
+done
 # Without an accessibility bus, as on every desktop above, the parts for screen readers say
 # nothing either.
 check "nothing said by any run so far" "" "$(grep -v '^QStandardPaths: XDG_RUNTIME_DIR' "$work/program.log")"

@@ -6,6 +6,9 @@
 # the program write for their user (settings, caches, locks, sockets) goes with FOLDER and
 # never into the user's own. A test that cannot have them says so and fails: it never falls
 # back to the user's.
+# The locale is the test's too, C.UTF-8, which every system has: what the program writes (the
+# decimal separator of a count among it) and what the desktop's programs say then never depend
+# on the locale of the shell that runs the test. A test of another locale names it.
 own_home() {
   local folder=$1
   if [ -z "$folder" ] || [ ! -d "$folder" ] ||
@@ -17,4 +20,7 @@ own_home() {
   export HOME=$folder/home XDG_CONFIG_HOME=$folder/config XDG_CACHE_HOME=$folder/cache \
          XDG_DATA_HOME=$folder/data XDG_STATE_HOME=$folder/state XDG_RUNTIME_DIR=$folder/runtime \
          TMPDIR=$folder/tmp
+  local variable
+  for variable in LC_ALL LANGUAGE $(compgen -e LC_); do unset "$variable"; done
+  export LANG=C.UTF-8
 }
