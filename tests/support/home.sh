@@ -13,7 +13,7 @@ own_home() {
   local folder=$1
   if [ -z "$folder" ] || [ ! -d "$folder" ] ||
      ! mkdir -p "$folder/home" "$folder/config" "$folder/cache" "$folder/data" "$folder/state" "$folder/tmp" ||
-     ! mkdir -p -m 700 "$folder/runtime"; then
+     ! { [ -d "$folder/runtime" ] || mkdir -m 700 "$folder/runtime"; }; then
     echo "FAIL no home and runtime folder of the test's own could be made in '${folder}'" >&2
     exit 1
   fi
