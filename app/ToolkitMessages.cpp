@@ -15,7 +15,8 @@ namespace {
 using Concern = bool (*)(QtMsgType type, const QString& message);
 
 // The order in which the concerns see a message. Notices that tell a user nothing come before
-// all of them: their logging categories are off, so that no handler sees them at all.
+// all of them: their logging categories are off, so that no handler sees them at all, or,
+// where a notice has no category of its own, it is dropped before the concerns see it.
 // - A lost display first: once the display has gone, whatever the toolkit says is about that,
 //   and the session ends through the shutdown; a failure report would end it with code 1.
 //   While the shutdown runs, it drops what the toolkit still finds wrong with the display.
@@ -29,6 +30,8 @@ QtMessageHandler toolkitHandler = nullptr;
 
 void OnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
+    if (IsQuietenedToolkitNotice(type, message))
+        return;
     for (const Concern concern : Concerns) {
         if (concern(type, message))
             return;

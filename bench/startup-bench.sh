@@ -34,6 +34,9 @@ start() {
 
 work=$(mktemp -d)
 . "$here/../tests/support/xserver.sh"
+# The window manager and the windows keep their files in a home of the run's own.
+. "$here/../tests/support/home.sh"
+own_home "$work"
 trap 'stop_xserver; rm -rf "$work"' EXIT
 start_xserver
 

@@ -3,7 +3,8 @@
 # what was skipped and why (scripts/verdict).
 #   begin_steps FOLDER   where the steps' record and ctest's reports go (emptied)
 #   step NAME COMMAND... runs COMMAND, says how long it took, and notes whether it passed
-#   step_ctest ARGS...   ctest ARGS..., its report kept for the verdict (inside a step)
+#   step_ctest ARGS...   ctest ARGS..., its report kept for the verdict (inside a step), under
+#                        the command of the array ctest_env where the caller sets one (env ...)
 #   end_steps            the verdict; its status is the command's: 0 only if nothing failed
 
 begin_steps() {
@@ -32,6 +33,7 @@ step() {  # step NAME COMMAND...
   return 0
 }
 
-step_ctest() { ctest --output-junit "$steps_folder/$current_step.xml" "$@"; }
+ctest_env=()
+step_ctest() { "${ctest_env[@]}" ctest --output-junit "$steps_folder/$current_step.xml" "$@"; }
 
 end_steps() { "$(dirname "${BASH_SOURCE[0]}")/verdict" "$steps_folder"; }

@@ -3,6 +3,7 @@
 #include "app/FailureReport.h"
 #include "app/LocaleSettings.h"
 #include "app/Program.h"
+#include "app/ToolkitMessages.h"
 #include "runtime/Exceptions.h"
 #include "runtime/FormatSettings.h"
 #include "ui/Cel_Farh.h"
@@ -27,6 +28,33 @@
 #include <cstdlib>
 
 namespace {
+
+// The toolkit's word that it switched to a UTF-8 locale, as it does under no locale or "C",
+// says nothing to the user of this program and goes nowhere; one that it could not switch,
+// or any other warning, still reaches standard error.
+TEST(Program, DropsTheToolkitsWordOfItsSwitchToAUtf8LocaleAlone)
+{
+    const std::string switched = "Detected locale \"C\" with character encoding \"ANSI_X3.4-1968\", which is not UTF-8.\n"
+                                 "Qt depends on a UTF-8 locale, and has switched to \"C.UTF-8\" instead.\n"
+                                 "If this causes problems, reconfigure your locale. See the locale(1) manual\n"
+                                 "for more information.";
+    const std::string failed = "Detected locale \"C\" with character encoding \"ANSI_X3.4-1968\", which is not UTF-8.\n"
+                               "Qt depends on a UTF-8 locale, but has failed to switch to one.\n"
+                               "If this causes problems, reconfigure your locale. See the locale(1) manual\n"
+                               "for more information.";
+    const std::string other = "QWidget::repaint: Recursive repaint detected";
+    const struct {
+        const std::string& message;
+        std::string written;
+    } rows[] = {{switched, ""}, {failed, failed + "\n"}, {other, other + "\n"}};
+    HandleToolkitMessages();
+    for (const auto& row : rows) {
+        testing::internal::CaptureStderr();
+        qWarning("%s", row.message.c_str());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), row.written) << row.message;
+    }
+    qInstallMessageHandler(nullptr);
+}
 
 // A failure before the toolkit is up is reported on standard error.
 TEST(Program, ReportsAStartUpFailureOnStandardErrorWithExitCode1)

@@ -161,16 +161,20 @@ pid_t StartXServer()
     return server.pid;
 }
 
-// Starts weston's headless compositor in a runtime folder of its own and points the program at it.
+// Starts weston's headless compositor in a runtime folder of its own and points the program at
+// it. That folder lies in the test program's own runtime folder, which goes at its end.
 pid_t StartCompositor()
 {
-    char folder[] = "/tmp/ziz-wayland-XXXXXX";
-    if (::mkdtemp(folder) == nullptr)
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime == nullptr)
         return -1;
-    ::setenv("XDG_RUNTIME_DIR", folder, 1);
+    std::string folder = std::string(runtime) + "/wayland-XXXXXX";
+    if (::mkdtemp(folder.data()) == nullptr)
+        return -1;
+    ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
     const Helper compositor = Start({"weston", "--backend=headless-backend.so", "--use-pixman", "--idle-time=0",
                                      "--no-config", "--socket=ziz-session-end"});
-    const std::string socket = std::string(folder) + "/ziz-session-end";
+    const std::string socket = folder + "/ziz-session-end";
     for (int i = 0; i < 100 && ::access(socket.c_str(), F_OK) != 0; ++i)
         ::usleep(100000);
     if (::access(socket.c_str(), F_OK) != 0)

@@ -15,8 +15,7 @@ program=$1
 . "$(dirname "$0")/../support/xsettings.sh"
 begin_session
 stop_window_manager
-mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR="$work/runtime" NO_AT_BRIDGE=1
+export NO_AT_BRIDGE=1
 
 # A session bus of the test's own, which the desktops' window managers need; the services it
 # starts for them end with it.

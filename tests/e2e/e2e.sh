@@ -13,6 +13,17 @@ export XCURSOR_SIZE=32
 . "$(dirname "$0")/../support/driver.sh"
 . "$(dirname "$0")/../support/xsettings.sh"
 begin_session
+pid=""
+manager=""
+# The test's session manager ends on SIGTERM and takes its socket in the machine's ICE folder
+# away; one killed outright leaves that socket, which is named by its PID.
+end_manager() {
+  [ -n "$manager" ] || return 0
+  kill "$manager" 2>/dev/null
+  wait "$manager" 2>/dev/null
+  [ ! -S "/tmp/.ICE-unix/$manager" ] || rm -f "/tmp/.ICE-unix/$manager"
+}
+trap '[ -z "$pid" ] || kill "$pid" 2>/dev/null; end_manager; stop_xserver; rm -rf "$work"' EXIT
 
 # The colours of the window's client area, as the server shows them now (see pixels.py).
 pixels() { /usr/bin/python3 "$(dirname "$0")/pixels.py" "$1" "$window" "${@:2}"; }
@@ -205,6 +216,15 @@ count "x"
 check "title of a renamed copy" "$(box_text Zizo "'x' is not a valid integer value.")" "$(error_box Zizo)"
 kill -HUP "$pid"
 finish "exit code after SIGHUP"
+# Without any locale, or under "C", whose encoding is not UTF-8 (the toolkit switches to a
+# UTF-8 one by itself), the program says nothing either.
+for locale in "" C; do
+  start env -u LANG ${locale:+LC_ALL=$locale} "$program"
+  count 27
+  check "count 27 under the locale '$locale'" "3.02067674597555E15" "$(result)"
+  kill -TERM "$pid"
+  finish "exit code under the locale '$locale'"
+done
 # Without an accessibility bus, as on every desktop above, the parts for screen readers say
 # nothing either.
 check "nothing said by any run so far" "" "$(grep -v '^QStandardPaths: XDG_RUNTIME_DIR' "$work/program.log")"
@@ -258,6 +278,7 @@ if [ -n "$session_manager" ]; then
   # A session manager that goes away changes nothing: the program counts, and ends with 0 later.
   join_session vanish
   wait "$manager"
+  check "the vanished session manager's socket gone with it" "" "$(ls "/tmp/.ICE-unix/$manager" 2>/dev/null)"
   # A count answered shows that the program has handled what came before it, the lost
   # connection to the session manager too.
   count "6"

@@ -8,19 +8,18 @@ set -uo pipefail
 program=$1
 shots=${2:-}
 here=$(cd "$(dirname "$0")" && pwd)
-# The accessibility interface lives on a session bus of the test's own.
-[ -n "${ERROR_BOX_IN_SESSION:-}" ] || exec env ERROR_BOX_IN_SESSION=1 dbus-run-session -- "$0" "$@"
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 
 . "$here/../support/xserver.sh"
 . "$here/../support/driver.sh"
 begin_session
 bus_pid=""
-trap 'stop_xserver; [ -z "$bus_pid" ] || kill "$bus_pid" 2>/dev/null; release_runtime; rm -rf "$work"' EXIT
+# shellcheck disable=SC2086
+trap 'stop_xserver; [ -z "$bus_pid" ] || kill "$bus_pid" 2>/dev/null; kill $bus_pids 2>/dev/null; release_runtime; rm -rf "$work"' EXIT
+# The accessibility interface lives on a session bus of the test's own, made after its home.
+start_bus session
 # The accessibility bus's socket goes into a runtime folder of the test's own: without one it
 # would be the same file for every test of this user, which the next test's bus replaces.
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
 /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
 bus_pid=$!
 # Once the launcher owns its name (asked first: a call to the name would start another

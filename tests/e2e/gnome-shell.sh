@@ -25,11 +25,8 @@ if ! command -v gnome-shell >/dev/null; then
   echo "SKIP gnome-shell is not installed"
   exit 77
 fi
-work=$(mktemp -d)
-failures=0
-passes=0
-mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR="$work/runtime" NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory
+begin_tally
+export NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory
 # The road: the toolkit's version, from the name of the core library the program loads.
 toolkit=$(ldd "$program" | grep -o 'libQt6Core\.so\.6 => [^ ]*' | awk '{print $3}' | xargs -r readlink -f |
   grep -oE '[0-9]+\.[0-9]+\.[0-9]+$')
@@ -44,10 +41,10 @@ if [ "$road" == wayland ]; then
   # The fractional scales of GNOME 48 need mutter's framebuffer scaling, and X clients drawn
   # at the monitor's scale its Xwayland scaling, as Debian 13 sets them and later releases
   # always have them; they are read from the session's settings, kept in a file of its own.
-  mkdir -p "$work/config/glib-2.0/settings"
+  mkdir -p "$XDG_CONFIG_HOME/glib-2.0/settings"
   printf '[org/gnome/mutter]\nexperimental-features=%s\n' "['scale-monitor-framebuffer', 'xwayland-native-scaling']" \
-    >"$work/config/glib-2.0/settings/keyfile"
-  export GSETTINGS_BACKEND=keyfile XDG_CONFIG_HOME=$work/config
+    >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile"
+  export GSETTINGS_BACKEND=keyfile
 fi
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM XAUTHORITY
 

@@ -7,6 +7,7 @@
 # a case cannot run here (no Xvfb, no openbox).
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -89,6 +90,13 @@ class Session:
 
     def __init__(self):
         self.scratch = tempfile.mkdtemp()
+        # A home and the desktop's folders of the session's own, for openbox and the program:
+        # nothing of theirs goes into the user's.
+        self.home = {name: os.path.join(self.scratch, folder) for name, folder in
+                     (("HOME", "home"), ("XDG_CONFIG_HOME", "config"), ("XDG_CACHE_HOME", "cache"),
+                      ("XDG_DATA_HOME", "data"), ("XDG_STATE_HOME", "state"), ("TMPDIR", "tmp"))}
+        for folder in self.home.values():
+            os.mkdir(folder)
         self.server, self.name = start_server()
         self.display = xdisplay.Display(self.name)
         self.helpers = []
@@ -96,7 +104,7 @@ class Session:
 
     def environment(self):
         environment = dict(os.environ, DISPLAY=self.name, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=self.scratch,
-                           DBUS_SESSION_BUS_ADDRESS="unix:path=" + os.path.join(self.scratch, "no-bus"))
+                           DBUS_SESSION_BUS_ADDRESS="unix:path=" + os.path.join(self.scratch, "no-bus"), **self.home)
         environment.pop("WAYLAND_DISPLAY", None)
         return environment
 
@@ -239,6 +247,9 @@ def changed_later(program):
 
 def main():
     program = sys.argv[1]
+    # Stopped from outside (a time limit), each case still ends what it started and removes
+    # its folder.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     failed = skipped = False
     for name, case in (("published late", published_late), ("changed later", changed_later)):
         try:

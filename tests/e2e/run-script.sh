@@ -30,13 +30,12 @@ kill -INT -- "-$run" 2>/dev/null
 wait_until "the run (PID $run) to end on Ctrl+C" 10 gone "$run" >/dev/null
 wait "$run" 2>/dev/null
 check "no word of a missing runtime folder" "" "$(grep XDG_RUNTIME_DIR "$work/headless.log")"
-check "its runtime folder removed" "" "$(ls -d "$work"/zizovuzazar-runtime.* 2>/dev/null)"
+check "its own folder, with the runtime folder, removed" "" "$(ls -d "$work"/zizovuzazar-run.* 2>/dev/null)"
+check "the window manager's cache kept out of the home" "" "$(ls -d "$XDG_CACHE_HOME/openbox" "$HOME/.cache/openbox" 2>/dev/null)"
 # What it built has the protections of Debian's hardened packages.
 check "protections of the program it built" "" "$(missing_protections "$BUILD_DIR/release/app/Zizovuzazar")"
 
 # On a Wayland session without X.
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
 weston --backend=headless-backend.so --use-pixman --idle-time=0 --no-config --socket=run-test >"$work/weston.log" 2>&1 &
 weston_pid=$!
 wait_until "weston's socket" 10 socket_in "$XDG_RUNTIME_DIR/run-test" >/dev/null

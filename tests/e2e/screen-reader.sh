@@ -8,7 +8,6 @@
 set -uo pipefail
 program=$1
 here=$(cd "$(dirname "$0")" && pwd)
-[ -n "${SCREEN_READER_IN_SESSION:-}" ] || exec env SCREEN_READER_IN_SESSION=1 dbus-run-session -- "$0" "$@"
 
 # Orca starts once per user: beside another of this user's it ends at once, and there would
 # be nothing to hear. That one is not this test's to end.
@@ -19,9 +18,10 @@ fi
 . "$here/../support/xserver.sh"
 . "$here/../support/driver.sh"
 begin_session
-# A home and runtime folder of its own: Orca keeps its settings and its one-instance lock there.
-export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
-mkdir -p "$HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
+# Orca keeps its settings and its one-instance lock in the test's own home and runtime folder,
+# and so do the services that the session's bus, the test's own, starts for it (the settings'
+# store among them).
+start_bus session
 /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
 bus_pid=$!
 speech=$work/orca.log
@@ -29,7 +29,7 @@ speech=$work/orca.log
 # of its own, whose output script(1) copies to the log as it comes.
 script -q -f -c "orca --debug-file=/dev/stdout" "$speech" >/dev/null 2>&1 &
 orca_pid=$!
-trap 'kill "$pid" 2>/dev/null; pkill -P "$orca_pid" 2>/dev/null; kill "$orca_pid" "$bus_pid" 2>/dev/null;
+trap 'kill "$pid" 2>/dev/null; pkill -P "$orca_pid" 2>/dev/null; kill "$orca_pid" "$bus_pid" $bus_pids 2>/dev/null;
       stop_xserver; release_runtime; rm -rf "$work"' EXIT
 # Orca's logged utterances as the text spoken, one a line: without the voice that follows it
 # (a settings dictionary, a list of them, or None, as Orca's releases write it, the newest over

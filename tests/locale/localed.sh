@@ -43,6 +43,7 @@ failures=0
 passes=0
 . "$here/../support/xserver.sh"
 . "$here/../support/driver.sh"
+own_home "$work"
 bus_pid=""
 localed_pid=""
 cleanup() {
@@ -118,8 +119,6 @@ read_anew() {  # read_anew BEFORE
   echo "gave up after 10 s waiting for the program to read the locale anew and be answered; its reads: $(locale_reads | wc -l), $1 before"
 }
 
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
 start_xserver || exit 1
 
 # The machine's locale, as the locale service gives it, over the process environment.

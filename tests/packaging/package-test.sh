@@ -17,6 +17,7 @@ passes=0
 . "$source/tests/support/driver.sh"
 . "$source/tests/support/package-build.sh"
 . "$source/tests/support/protections.sh"
+own_home "$work"
 pid=""
 trap '[ -z "$pid" ] || kill -KILL "$pid" 2>/dev/null; stop_xserver; rm -rf "$work"' EXIT
 

@@ -3,11 +3,13 @@
 # result and the error box through the clipboard, and see the program end.
 # begin_session sets up what they share; a script that needs no X server calls begin_tally.
 . "$(dirname "${BASH_SOURCE[0]}")/wait.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/home.sh"
 
 # The tally, one for every test script: check and fail count in $passes and $failures, a wait
 # that gave up (in a command substitution too) in $work/gave-up; summary adds them up.
-begin_tally() {  # a scratch folder in $work and the tally at zero
-  work=$(mktemp -d)
+begin_tally() {  # a scratch folder in $work with the test's own home in it, and the tally at zero
+  work=$(mktemp -d) || { echo "FAIL no scratch folder of the test's own could be made" >&2; exit 1; }
+  own_home "$work"
   failures=0
   passes=0
 }

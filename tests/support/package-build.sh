@@ -21,9 +21,12 @@ accepted_findings='^P: zizovuzazar source: redundant-(priority-optional|rules-re
 # for the two above; or, when lintian itself fails (an unreadable file, a crash), that it did,
 # so that a run that checked nothing never passes.
 lintian_findings() {  # lintian_findings FILE...
-  local output status
-  output=$(lintian --pedantic -E --info --tag-display-limit 0 --fail-on none "$@" 2>&1)
+  local output status scratch
+  # Its temporary files (mldbm-elf-*) in a folder of the test's own, which goes after it.
+  scratch=$(mktemp -d) || { echo "no temporary folder for lintian could be made"; return; }
+  output=$(TMPDIR=$scratch lintian --pedantic -E --info --tag-display-limit 0 --fail-on none "$@" 2>&1)
   status=$?
+  rm -rf "$scratch"
   [ "$status" -eq 0 ] || { echo "lintian failed (exit $status): $(grep -v '^running with root' <<<"$output" | tail -1)"; return; }
   grep -E '^[EWPX]: ' <<<"$output" | grep -vE "$accepted_findings" || true
 }

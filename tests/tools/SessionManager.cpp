@@ -9,6 +9,8 @@
 //
 // HOW changes the log-off: "on-signal" begins it only when SIGUSR1 comes, "die-twice" says die
 // twice, and "vanish" makes the manager go without a word once the initial state is saved.
+// SIGTERM ends it early, as running out of time does. Whichever way it goes, its listening
+// socket in the machine's ICE folder goes with it.
 
 #include <X11/ICE/ICElib.h>
 #include <X11/SM/SMlib.h>
@@ -29,6 +31,10 @@ namespace {
 
 std::string how;
 std::atomic<bool> logOffAsked{true};
+std::atomic<bool> stopped{false};
+// Where it listens: freed on the way out, which removes the socket's file.
+int listeningCount = 0;
+IceListenObj* listening = nullptr;
 std::chrono::steady_clock::time_point logOffBegan;
 
 struct Session {
@@ -82,8 +88,10 @@ void SaveYourselfDone(SmsConn client, SmPointer, Bool success)
 {
     ++session.savesDone;
     session.lastSaveSucceeded = success != 0;
-    if (session.savesDone == 1 && how == "vanish")
+    if (session.savesDone == 1 && how == "vanish") {
+        IceFreeListenObjs(listeningCount, listening);
         ::_exit(0);  // the connection goes with the process
+    }
     if (session.savesDone == 2 && !session.shutdownCancelled) {
         SmsDie(client);
         if (how == "die-twice")
@@ -161,13 +169,13 @@ int main(int argc, char** argv)
         logOffAsked = false;
         std::signal(SIGUSR1, [](int) { logOffAsked = true; });
     }
+    std::signal(SIGTERM, [](int) { stopped = true; });
     char error[256] = "";
     if (SmsInitialize("ziz-test", "1.0", NewClient, nullptr, AnyLocalClient, sizeof error, error) == 0) {
         std::fprintf(stderr, "session_manager: %s\n", error);
         return 2;
     }
-    int count = 0;
-    IceListenObj* listening = nullptr;
+    int& count = listeningCount;
     if (IceListenForConnections(&count, &listening, sizeof error, error) == 0) {
         std::fprintf(stderr, "session_manager: %s\n", error);
         return 2;
@@ -191,7 +199,7 @@ int main(int argc, char** argv)
 
     const auto deadline = std::chrono::steady_clock::now() + allowed;
     IceConn pending = nullptr;
-    while (!session.closed && std::chrono::steady_clock::now() < deadline) {
+    while (!session.closed && !stopped && std::chrono::steady_clock::now() < deadline) {
         if (session.client != nullptr && session.savesDone == 1 && logOffAsked.exchange(false)) {
             logOffBegan = std::chrono::steady_clock::now();
             SmsSaveYourself(session.client, SmSaveBoth, True, SmInteractStyleAny, False);  // the log-off

@@ -3,17 +3,14 @@
 # program driven through its accessibility interface (the compositors run without input
 # devices), held while its error box shows so that the compositor can be asked about it.
 
-# A scratch folder in $work, the tally at zero, $XDG_RUNTIME_DIR and a private session bus;
+# A scratch folder in $work with a home and runtime folder of its own (own_home), the tally at
+# zero, and a private session bus;
 # they go, with the compositor whose PID is in $compositor_pid, when the script exits.
 begin_desktop_session() {
-  work=$(mktemp -d)
-  failures=0
-  passes=0
+  begin_tally
   compositor_pid=""
   # shellcheck disable=SC2154
   trap '[ -n "$compositor_pid" ] && kill "$compositor_pid" 2>/dev/null; kill $bus_pids 2>/dev/null; rm -rf "$work"' EXIT
-  export XDG_RUNTIME_DIR=$work/runtime
-  mkdir -m 700 "$XDG_RUNTIME_DIR"
   unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
   start_bus session
 }

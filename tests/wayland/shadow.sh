@@ -27,8 +27,6 @@ begin_tally
 weston_pid=""
 trap '[ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null; release_runtime; rm -rf "$work"' EXIT
 
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
 export WAYLAND_DISPLAY=wayland-test
 weston --backend=headless-backend.so --use-pixman --width=1024 --height=768 --idle-time=0 --no-config \
        --socket="$WAYLAND_DISPLAY" >"$work/weston.log" 2>&1 &

@@ -34,9 +34,9 @@ if ((EUID == 0)); then
   fi
 fi
 printf '%s\n' 'output HEADLESS-1 mode 1024x768 position 0 0' 'output HEADLESS-2 mode 1024x768 position 1024 0 scale 2' \
-  'xwayland enable' >"$work/config"
+  'xwayland enable' >"$work/sway.conf"
 WLR_BACKENDS=headless WLR_HEADLESS_OUTPUTS=2 WLR_LIBINPUT_NO_DEVICES=1 \
-  WLR_RENDERER=pixman "${as_sway_user[@]}" sway --config "$work/config" >"$work/sway.log" 2>&1 &
+  WLR_RENDERER=pixman "${as_sway_user[@]}" sway --config "$work/sway.conf" >"$work/sway.log" 2>&1 &
 compositor_pid=$!
 socket=""
 for _ in $(seq 100); do

@@ -15,8 +15,7 @@ trap '[ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null; release_runtime; r
 
 . "$here/../support/driver.sh"
 
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+own_home "$work"
 export WAYLAND_DISPLAY=wayland-test
 # --debug offers the screenshot protocol, for a look at what the compositor shows.
 weston --backend=headless-backend.so --use-pixman --width=1024 --height=768 --idle-time=0 --no-config \
