@@ -48,16 +48,6 @@ QStringList AssignmentsFromReply(const QDBusMessage& reply)
 
 }  // namespace
 
-QStringList MachineLocaleFiles()
-{
-    return {QStringLiteral("/etc/default/locale"), QStringLiteral("/etc/locale.conf")};
-}
-
-void FollowMachineLocaleChanges(QObject* owner)
-{
-    new LocaleChangeListener(owner);
-}
-
 LocaleChangeListener::LocaleChangeListener(QObject* parent)
     : LocaleChangeListener(QDBusConnection::systemBus(), MachineLocaleFiles(), parent)
 {

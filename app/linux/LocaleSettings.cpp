@@ -1,6 +1,7 @@
 #include "app/linux/LocaleSettings.h"
 
 #include "app/LocaleSettings.h"
+#include "app/linux/LocaleChangeListener.h"
 #include "runtime/FormatSettings.h"
 
 #include <QFile>
@@ -64,6 +65,11 @@ QString Assignment(QStringView line)
 
 }  // namespace
 
+QStringList MachineLocaleFiles()
+{
+    return {QStringLiteral("/etc/default/locale"), QStringLiteral("/etc/locale.conf")};
+}
+
 QString NumericLocaleName(const QStringList& assignments)
 {
     QString numeric, lang;
@@ -114,4 +120,9 @@ void ReadFormatSettings(const LocaleSources& sources)
 void ReadFormatSettings()
 {
     ReadFormatSettings(LocaleSources{});
+}
+
+void FollowMachineLocaleChanges(QObject* owner)
+{
+    new LocaleChangeListener(owner);
 }
