@@ -1,7 +1,7 @@
 #include "app/linux/LocaleChangeListener.h"
 
 #include "app/LocaleSettings.h"
-#include "app/linux/LocaleSettings.h"
+#include "app/linux/MachineLocale.h"
 #include "runtime/FormatSettings.h"
 
 #include <QDBusArgument>

@@ -6,7 +6,7 @@
 #include "app/LocaleSettings.h"
 #include "app/Program.h"
 #include "app/StartupMemory.h"
-#include "app/windows/LocaleSettings.h"
+#include "app/windows/LocaleDecimalSeparator.h"
 #include "runtime/Exceptions.h"
 #include "runtime/FormatSettings.h"
 #include "runtime/ModuleOffset.h"
