@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/SoftwareExtended.h"
+#include "runtime/Wide128.h"
 
 #include <cstdint>
 

@@ -1,39 +1,10 @@
 #pragma once
 
+#include "runtime/Wide128.h"
+
 #include <bit>
 #include <compare>
 #include <cstdint>
-
-// Wide integer steps of the arithmetic, on 32-bit halves where the compiler has no 128-bit
-// type; exposed so that both ways can be checked against each other.
-namespace wide {
-
-struct U128 {
-    std::uint64_t hi = 0;
-    std::uint64_t lo = 0;
-};
-
-// The full product of two 64-bit numbers.
-U128 MultiplyPortable(std::uint64_t a, std::uint64_t b);
-#if defined(__SIZEOF_INT128__)
-inline U128 Multiply(std::uint64_t a, std::uint64_t b)
-{
-    __extension__ using Native128 = unsigned __int128;
-    const Native128 product = static_cast<Native128>(a) * b;
-    return {static_cast<std::uint64_t>(product >> 64), static_cast<std::uint64_t>(product)};
-}
-#else
-inline U128 Multiply(std::uint64_t a, std::uint64_t b)
-{
-    return MultiplyPortable(a, b);
-}
-#endif
-
-// (hi x 2^64 + lo) / divisor and its remainder, for hi < divisor.
-std::uint64_t Divide(std::uint64_t hi, std::uint64_t lo, std::uint64_t divisor, std::uint64_t& remainder);
-std::uint64_t DividePortable(std::uint64_t hi, std::uint64_t lo, std::uint64_t divisor, std::uint64_t& remainder);
-
-}  // namespace wide
 
 // The 80-bit double-extended format computed on integers, for machines whose hardware has no
 // such type: a sign, a 64-bit significand with an explicit integer bit, and the format's

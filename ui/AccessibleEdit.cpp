@@ -1,10 +1,7 @@
 #include "ui/AccessibleEdit.h"
 
-#include "ui/ResultAnnouncement.h"
-
 #include <QFontMetrics>
 #include <QLineEdit>
-#include <QWidget>
 
 #include <algorithm>
 
@@ -162,70 +159,4 @@ void AccessibleEdit::replaceText(int startOffset, int endOffset, const QString& 
     endOffset = std::clamp(endOffset, startOffset, int(old.size()));
     Edit()->setText(old.left(startOffset) + text + old.mid(endOffset));
     Edit()->setCursorPosition(startOffset + int(text.size()));
-}
-
-namespace {
-
-// The notification's name is what it says; it shows only while it announces, whatever its
-// widget, which never shows, would say of itself.
-class AccessibleAnnouncement : public QAccessibleWidget {
-public:
-    explicit AccessibleAnnouncement(ResultAnnouncement* announcement)
-        : QAccessibleWidget(announcement, QAccessible::Notification)
-    {
-    }
-
-    QString text(QAccessible::Text kind) const override
-    {
-        return kind == QAccessible::Name ? Announcement()->Text() : QAccessibleWidget::text(kind);
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.invisible = !Announcement()->Announcing();
-        state.offscreen = false;
-        return state;
-    }
-
-private:
-    ResultAnnouncement* Announcement() const { return static_cast<ResultAnnouncement*>(widget()); }
-};
-
-QAccessibleInterface* Factory(const QString& className, QObject* object)
-{
-    if (object == nullptr || !object->isWidgetType())
-        return nullptr;
-    if (className == QLatin1String("TEdit"))
-        return new AccessibleEdit(static_cast<QLineEdit*>(object));
-    if (className == QLatin1String("ResultAnnouncement"))
-        return new AccessibleAnnouncement(static_cast<ResultAnnouncement*>(object));
-    return nullptr;
-}
-
-}  // namespace
-
-void UseAccessibleInterfaces()
-{
-    static const bool installed = [] {
-        QAccessible::installFactory(Factory);
-        return true;
-    }();
-    (void)installed;
-}
-
-void RenewAccessibleObject(QWidget* control)
-{
-    if (!QAccessible::isActive())
-        return;
-    QAccessibleInterface* old = QAccessible::queryAccessibleInterface(control);
-    if (old == nullptr)
-        return;
-    // The reader is told that the old object is gone, then the next query makes a new one,
-    // under a new identity, which the announcement of the show itself then names.
-    QAccessibleEvent gone(old, QAccessible::ObjectDestroyed);
-    QAccessible::updateAccessibility(&gone);
-    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(old));
-    QAccessibleEvent created(control, QAccessible::ObjectCreated);
-    QAccessible::updateAccessibility(&created);
 }

@@ -3,7 +3,6 @@
 #include <QAccessibleWidget>
 
 class QLineEdit;
-class QWidget;
 
 // What a screen reader reads of an edit field. The toolkit's own interface reports the text
 // attributes of a single-line field as runs of length zero, and a screen reader that builds
@@ -43,14 +42,3 @@ public:
 private:
     QLineEdit* Edit() const;
 };
-
-// Gives every edit field of the program (class TEdit) the interface above, and the result's
-// announcement (ResultAnnouncement) that of a notification; once per process.
-void UseAccessibleInterfaces();
-
-// A field that a screen reader knows from when it was last hidden must be met afresh when it
-// shows again: the reader keeps the states it read while the field was hidden and updates
-// only "showing" from the toolkit's announcement, so it would go on taking the field for
-// invisible. Called just before the field shows, it replaces the field's accessible object
-// by a new one, so that the showing field is read as it is.
-void RenewAccessibleObject(QWidget* control);

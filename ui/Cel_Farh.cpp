@@ -3,7 +3,7 @@
 #include "counting/CountText.h"
 #include "counting/InvolutionCount.h"
 #include "runtime/Conversions.h"
-#include "ui/AccessibleEdit.h"
+#include "ui/AccessibleInterfaces.h"
 #include "ui/FormFont.h"
 #include "ui/FormOwner.h"
 #include "ui/OuterGeometry.h"

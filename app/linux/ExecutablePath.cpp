@@ -1,4 +1,3 @@
-#include "app/ApplicationTitle.h"
 #include "app/ExecutablePath.h"
 
 #include <unistd.h>
@@ -15,14 +14,4 @@ QString ExecutablePath()
     if (length <= 0 || static_cast<std::size_t>(length) >= path.size())
         return QString();
     return QString::fromUtf8(path.data(), length);
-}
-
-QStringView FolderSeparators()
-{
-    return u"/";
-}
-
-QString ToTitleCharacterSet(const QString& path)
-{
-    return path;  // one character set for every name
 }

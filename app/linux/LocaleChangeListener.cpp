@@ -1,7 +1,7 @@
 #include "app/linux/LocaleChangeListener.h"
 
 #include "app/LocaleSettings.h"
-#include "app/linux/LocaleSettings.h"
+#include "app/linux/MachineLocale.h"
 #include "runtime/FormatSettings.h"
 
 #include <QDBusArgument>
@@ -47,16 +47,6 @@ QStringList AssignmentsFromReply(const QDBusMessage& reply)
 }
 
 }  // namespace
-
-QStringList MachineLocaleFiles()
-{
-    return {QStringLiteral("/etc/default/locale"), QStringLiteral("/etc/locale.conf")};
-}
-
-void FollowMachineLocaleChanges(QObject* owner)
-{
-    new LocaleChangeListener(owner);
-}
 
 LocaleChangeListener::LocaleChangeListener(QObject* parent)
     : LocaleChangeListener(QDBusConnection::systemBus(), MachineLocaleFiles(), parent)

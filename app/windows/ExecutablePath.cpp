@@ -1,4 +1,3 @@
-#include "app/ApplicationTitle.h"
 #include "app/ExecutablePath.h"
 
 #include <windows.h>
@@ -19,27 +18,4 @@ QString ExecutablePath()
             return {};
         buffer.resize(buffer.size() * 2);
     }
-}
-
-QStringView FolderSeparators()
-{
-    return u"\\/";
-}
-
-QString ToTitleCharacterSet(const QString& path)
-{
-    // The rule works on the path in the ANSI character set, read as if it were OEM text.
-    const std::wstring wide = path.toStdWString();
-    const int bytes = WideCharToMultiByte(CP_ACP, 0, wide.data(), int(wide.size()), nullptr, 0, nullptr, nullptr);
-    if (bytes <= 0)
-        return path;
-    std::vector<char> ansi(static_cast<std::size_t>(bytes));
-    WideCharToMultiByte(CP_ACP, 0, wide.data(), int(wide.size()), ansi.data(), bytes, nullptr, nullptr);
-    OemToCharBuffA(ansi.data(), ansi.data(), DWORD(bytes));
-    const int characters = MultiByteToWideChar(CP_ACP, 0, ansi.data(), bytes, nullptr, 0);
-    if (characters <= 0)
-        return path;
-    std::vector<wchar_t> converted(static_cast<std::size_t>(characters));
-    MultiByteToWideChar(CP_ACP, 0, ansi.data(), bytes, converted.data(), characters);
-    return QString::fromWCharArray(converted.data(), characters);
 }

@@ -1,8 +1,4 @@
 #include "app/ApplicationTitle.h"
-#include "app/FailureReport.h"
-#include "runtime/Exceptions.h"
-
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -37,20 +33,6 @@ TEST(ApplicationTitle, KeepsAnAsciiPathAsItIs)
 {
     const QString path = QStringLiteral("C:\\APPS\\~Odd Name_1 (x).EXE");
     EXPECT_EQ(ToTitleCharacterSet(path).toStdString(), path.toStdString());
-}
-
-TEST(FailureReport, NamesClassModuleAddressAndMessage)
-{
-    const QRegularExpression shape(QStringLiteral("^Exception EConvertError in module Zizovuzazar\\.bin at [0-9A-F]{8}\\.\n"));
-    EXPECT_TRUE(shape.match(FailureReportText(EConvertError(u"boom"), QStringLiteral("/x/Zizovuzazar.bin"))).hasMatch());
-    struct Case {
-        std::u16string message;
-        const char* ending;
-    };
-    for (const Case& c : {Case{u"boom", "\nboom."}, Case{u"done.", "\ndone."}, Case{u"", "\n"}}) {
-        const QString text = FailureReportText(EConvertError(c.message), QStringLiteral("/x/p"));
-        EXPECT_TRUE(text.endsWith(QString::fromUtf8(c.ending))) << text.toStdString();
-    }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #include "app/LocaleSettings.h"
-#include "app/linux/LocaleSettings.h"
+#include "app/linux/MachineLocale.h"
 #include "app/FakeLocaleService.h"
 #include "app/linux/LocaleChangeListener.h"
 #include "runtime/FormatSettings.h"
