@@ -169,6 +169,16 @@ const Sequence Frames[] = {
 INSTANTIATE_TEST_SUITE_P(Frames, Replay, testing::ValuesIn(Frames),
                          NameOf);
 
+// A window manager that maximises may publish the maximised frame's extents and size well before
+// the state: what was taken from them is undone when the state comes within 2 s of the extents,
+// and a state that comes later undoes nothing (the moves and resizes above keep theirs).
+const Sequence States[] = {
+    {"MaximisedStateComesLate", Designed, true, {
+#include "ui/outer-geometry/xfwm4-maximise-state-late.inc"
+     }, {{4621, QRect(0, 0, 1024, 768)}, {5263, Designed}, {End, Designed, QRect(94, 229, 482, 292)}}},
+};
+INSTANTIATE_TEST_SUITE_P(States, Replay, testing::ValuesIn(States), NameOf);
+
 // A scale: the window started at it, fitted in device pixels and moved in where the design's
 // place would run off the screen; a new scale while it runs taken whole at the same logical
 // size, at the place it had before it was moved in.
@@ -185,6 +195,16 @@ const Sequence Scales[] = {
     {"SwayTiledThenMovedToAnOutputAt2", Designed, false, {
 #include "ui/outer-geometry/sway-output-scales.inc"
      }, {{End, QRect(1024, 0, 492, 326), QRect(1024, 0, 492, 326)}}},
+    // A fraction the compositor applies: fitted in its logical pixels, moved in on the smaller screen.
+    {"GnomeShell48WaylandAt1_5", Designed, false, {
+#include "ui/outer-geometry/gnome-shell-48-wayland-scale-1.5.inc"
+     }, {{End, QRect(0, 0, 492, 326), QRect(1, 39, 490, 286)}}},
+    // The compositor's enlargement by the ratio of the scales, seen as anyone's resize at first,
+    // is no one's once the scale comes: the window takes the place and size it had before.
+    {"GnomeShell48XwaylandRescaledByTheCompositor", Designed, true, {
+#include "ui/outer-geometry/gnome-shell-48-xwayland-rescaled.inc"
+     }, {{1791, QRect(58, 149, 984, 615)}, {1913, Designed, QRect(89, 219, 492, 307)},
+         {End, Designed, QRect(89, 219, 492, 307)}}},
 };
 INSTANTIATE_TEST_SUITE_P(Scales, Replay, testing::ValuesIn(Scales),
                          NameOf);
@@ -208,6 +228,12 @@ const Sequence Moves[] = {
          {1678, QRect(1044, 50, 492, 326), QRect(1045, 60, 490, 313)},
          {3120, QRect(200, 200, 492, 326), QRect(201, 220, 490, 301)},
          {End, QRect(200, 200, 492, 326)}}},
+    {"OpenboxMovedThenMaximised", Designed, true, {
+#include "ui/outer-geometry/openbox-moved-then-maximised.inc"
+     }, {{1501, QRect(300, 150, 492, 326)}, {End, QRect(300, 150, 492, 326), QRect(301, 170, 490, 301)}}},
+    {"OpenboxResizedThenMaximised", Designed, true, {
+#include "ui/outer-geometry/openbox-resized-then-maximised.inc"
+     }, {{1501, QRect(89, 200, 600, 400)}, {End, QRect(89, 200, 600, 400), QRect(90, 220, 598, 375)}}},
 };
 INSTANTIATE_TEST_SUITE_P(Moves, Replay, testing::ValuesIn(Moves),
                          NameOf);
