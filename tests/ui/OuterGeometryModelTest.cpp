@@ -186,6 +186,14 @@ const Sequence Scales[] = {
     {"Xfwm4StartedAt1_25", Designed, true, {
 #include "ui/outer-geometry/xfwm4-scale-1.25.inc"
      }, {{End, Designed, QRect(93, 223, 484, 299)}}},
+    // Fitted in the device pixels of the window manager's own extents: the toolkit's, in logical
+    // pixels, are rounded.
+    {"Xfwm4StartedAt1_5MovedIn", QRect(89, 186, 492, 326), true, {
+#include "ui/outer-geometry/xfwm4-scale-1.5-moved-in.inc"
+     }, {{End, QRect(89, 186, 492, 326), QRect(93, 205, 484, 303)}}},
+    {"Xfwm4StartedAt1_75MovedIn", QRect(89, 112, 492, 326), true, {
+#include "ui/outer-geometry/xfwm4-scale-1.75-moved-in.inc"
+     }, {{End, QRect(89, 112, 492, 326), QRect(92, 129, 486, 306)}}},
     {"Xfwm4StartedAt2MovedIn", QRect(20, 58, 492, 326), true, {
 #include "ui/outer-geometry/xfwm4-scale-2-moved-in.inc"
      }, {{End, QRect(20, 58, 492, 326), QRect(23, 73, 486, 308)}}},
