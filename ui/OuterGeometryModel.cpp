@@ -150,14 +150,15 @@ FrameAnswer OuterGeometryModel::Configured(FrameTime now, const FrameView& view)
 // daemon), and with it the scale. From Qt 6.6 on the toolkit may tell only the window that its
 // scale changed, not the screen that its resolution did: any event of the window that comes at
 // a new scale on the same screen takes it then.
-bool OuterGeometryModel::ScaleChangedInPlace(const FrameView& view) const
+bool OuterGeometryModel::ScaleChangedInPlace(double scale, int screen) const
 {
-    return fitted_ && view.scale != scale_ && view.screen.id == followed_;
+    return fitted_ && scale != scale_ && screen == followed_;
 }
 
-// A resize by the ratio of the scales, soon before the scale, is a compositor's that scales its
-// X clients itself (Xwayland's own scaling): no one's resize.
-bool OuterGeometryModel::ScaleCame(FrameTime now, double ratio) const
+// Whether what was seen since the transit began was the window on its way to a scale of this
+// ratio to the last: on a screen of another scale, or a resize by that ratio soon before, which
+// is a compositor's that scales its X clients itself (Xwayland's own scaling), no one's resize.
+bool OuterGeometryModel::InTransitTo(FrameTime now, double ratio) const
 {
     if (!transit_)
         return false;
@@ -175,7 +176,7 @@ FrameAnswer OuterGeometryModel::ScaleChanged(FrameTime now, const FrameView& vie
 {
     if (view.scale == scale_)
         return {};
-    if (ScaleCame(now, view.scale / scale_))
+    if (InTransitTo(now, view.scale / scale_))
         placed_ = transit_->placed;
     transit_.reset();
     scale_ = view.scale;

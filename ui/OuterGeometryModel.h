@@ -69,16 +69,15 @@ public:
     FrameAnswer Settled(const FrameView& view, bool normalOnServer);
     // The window was moved or resized, by anyone, the keeper's own requests included.
     FrameAnswer Configured(FrameTime now, const FrameView& view);
-    // Any event of the window: whether it shows a new scale on the same screen, which the
-    // keeper then takes (ScaleChanged) once the toolkit has handled it.
-    bool ScaleChangedInPlace(const FrameView& view) const;
+    // Any event of the window, at the window's `scale` on screen `screen` (FrameScreen::id):
+    // whether that is a new scale on the same screen, which the keeper then takes
+    // (ScaleChanged) once the toolkit has handled the event.
+    bool ScaleChangedInPlace(double scale, int screen) const;
     // The window's or its screen's scale may have changed.
     FrameAnswer ScaleChanged(FrameTime now, const FrameView& view);
 
     // The outer geometry kept: what the client is fitted to.
     QRect Kept() const { return outer_; }
-    // The outer geometry given in logical pixels before any moving in for a scale.
-    QRect Placed() const { return placed_; }
 
 private:
     FrameAnswer Fit(const FrameView& view);
@@ -89,7 +88,7 @@ private:
     int followed_;  // the screen at the last move or resize followed
     bool extentsWatched_;
     QRect outer_;
-    QRect placed_;
+    QRect placed_;  // outer_ as given in logical pixels, before any moving in for a scale
     QMargins frame_;
     QMargins shadow_;
     bool fitted_ = false;
@@ -115,7 +114,7 @@ private:
         QSize to;
     };
     std::optional<ScaleInTransit> transit_;
-    bool ScaleCame(FrameTime now, double ratio) const;
+    bool InTransitTo(FrameTime now, double ratio) const;
 };
 
 // One line that tells an event and what the window showed (none: an event of the window

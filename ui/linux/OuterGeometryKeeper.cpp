@@ -19,8 +19,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include <xcb/xcb.h>
 
@@ -44,7 +45,7 @@ public:
         if (const char* path = std::getenv("ZIZ_FRAME_TRACE"); path != nullptr && *path != '\0')
             trace_.reset(std::fopen(path, "a"));
         clock_.start();
-        const FrameView initial = View(false);
+        const FrameView initial = View(false);  // before it shows: no extents yet
         Trace("start", &initial, false, outer);
         model_ = std::make_unique<OuterGeometryModel>(outer, initial, frameExtents_ != XCB_ATOM_NONE);
         window_->windowHandle()->installEventFilter(this);
@@ -72,7 +73,8 @@ public:
     {
         if (watched != window_->windowHandle())
             return false;
-        if (model_->ScaleChangedInPlace(View(false)))
+        if (model_->ScaleChangedInPlace(window_->windowHandle()->devicePixelRatio(),
+                                        ScreenId(window_->windowHandle()->screen())))
             QTimer::singleShot(0, this, &OuterGeometryKeeper::Rescale);
         switch (event->type()) {
         case QEvent::Expose: {
@@ -176,19 +178,25 @@ private:
         std::fflush(trace_.get());
     }
 
+    // The number of a screen for the model, the same for the same screen; 0 for none.
+    int ScreenId(const QScreen* screen)
+    {
+        if (screen == nullptr)
+            return 0;
+        auto known = std::find(screens_.begin(), screens_.end(), screen);
+        if (known == screens_.end())
+            known = screens_.insert(screens_.end(), screen);
+        return int(known - screens_.begin()) + 1;
+    }
+
     // The window as the toolkit shows it now; `withExtents`: with the window manager's own
     // extents, which cost a round trip to the X server.
     FrameView View(bool withExtents)
     {
         const QWindow* handle = window_->windowHandle();
         FrameView view;
-        if (const QScreen* screen = handle->screen()) {
-            auto known = std::find(screens_.begin(), screens_.end(), screen);
-            if (known == screens_.end())
-                known = screens_.insert(screens_.end(), screen);
-            view.screen = {int(known - screens_.begin()) + 1, screen->devicePixelRatio(), screen->geometry(),
-                           screen->availableGeometry()};
-        }
+        if (const QScreen* screen = handle->screen())
+            view.screen = {ScreenId(screen), screen->devicePixelRatio(), screen->geometry(), screen->availableGeometry()};
         view.scale = handle->devicePixelRatio();
         view.compositorScale = CompositorScale(handle);
         view.normal = handle->windowStates() == Qt::WindowNoState;
