@@ -236,12 +236,10 @@ const Sequence Moves[] = {
          {1678, QRect(1044, 50, 492, 326), QRect(1045, 60, 490, 313)},
          {3120, QRect(200, 200, 492, 326), QRect(201, 220, 490, 301)},
          {End, QRect(200, 200, 492, 326)}}},
-    {"OpenboxMovedThenMaximised", Designed, true, {
-#include "ui/outer-geometry/openbox-moved-then-maximised.inc"
-     }, {{1501, QRect(300, 150, 492, 326)}, {End, QRect(300, 150, 492, 326), QRect(301, 170, 490, 301)}}},
-    {"OpenboxResizedThenMaximised", Designed, true, {
-#include "ui/outer-geometry/openbox-resized-then-maximised.inc"
-     }, {{1501, QRect(89, 200, 600, 400)}, {End, QRect(89, 200, 600, 400), QRect(90, 220, 598, 375)}}},
+    {"OpenboxResizedMovedMaximisedRestored", Designed, true, {
+#include "ui/outer-geometry/openbox-resized-moved-maximised-restored.inc"
+     }, {{2538, QRect(89, 200, 592, 406)}, {4172, QRect(139, 170, 592, 406)},
+         {End, QRect(139, 170, 592, 406), QRect(140, 190, 590, 381)}}},
 };
 INSTANTIATE_TEST_SUITE_P(Moves, Replay, testing::ValuesIn(Moves),
                          NameOf);
