@@ -1,10 +1,5 @@
 #include "ui/OuterGeometry.h"
 
-#include "ui/OuterGeometryKeeper.h"
-
-#include <QScreen>
-#include <QWidget>
-
 #include <algorithm>
 #include <cmath>
 
@@ -82,18 +77,4 @@ QRect ClientOnDevice(QRect outer, QMargins deviceFrame, qreal scale)
     const Span x = ClientSpan({outer.x(), outer.width()}, deviceFrame.left(), deviceFrame.right(), scale);
     const Span y = ClientSpan({outer.y(), outer.height()}, deviceFrame.top(), deviceFrame.bottom(), scale);
     return QRect(x.start, y.start, x.length, y.length);
-}
-
-void KeepOuterGeometry(QWidget* window, QRect outer)
-{
-    if (const QScreen* screen = window->screen()) {
-        // The toolkit rounds to device pixels from the screen's origin.
-        const QPoint origin = screen->geometry().topLeft();
-        const QRect available = screen->availableGeometry().translated(-origin);
-        outer = PlaceWithin(outer.translated(-origin), WholeOnDevice(available, screen->devicePixelRatio()))
-                    .translated(origin);
-    }
-    window->move(outer.topLeft());
-    window->winId();  // makes the native window, so that its QWindow can be watched
-    KeepFrameFitted(window, outer);
 }

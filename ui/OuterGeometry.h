@@ -11,6 +11,8 @@ class QWidget;
 // and a window manager may change them later or be replaced: each time they change, the
 // client is fitted again so that the outer frame keeps its place and size. The user may move
 // and resize the window; the outer geometry so chosen is the one kept from then on.
+// Each platform has its own keeper (ui/linux, ui/windows: OuterGeometryKeeper.cpp); on Linux
+// its rules are OuterGeometryModel's.
 void KeepOuterGeometry(QWidget* window, QRect outer);
 
 // Where a window of outer geometry `outer` goes on an available area: moved in just far

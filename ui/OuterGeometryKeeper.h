@@ -4,7 +4,7 @@
 
 class QWidget;
 
-// Keeps the outer frame of the window, which has its native window and is placed at `outer`,
-// covering `outer` as its frame's extents become known and change, and takes the outer
-// geometry the user moves or resizes it to as the one kept from then on.
-void KeepFrameFitted(QWidget* window, QRect outer);
+// What every platform's KeepOuterGeometry (ui/OuterGeometry.h) does first: moves the window to
+// `outer`, moved in where that would run off its screen's available area, and makes its native
+// window, so that it can be watched; returns the outer geometry so placed, the one to keep.
+QRect PlaceOuterGeometry(QWidget* window, QRect outer);

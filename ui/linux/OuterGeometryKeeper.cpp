@@ -1,6 +1,7 @@
-#include "ui/OuterGeometryKeeper.h"
-
 #include "ui/OuterGeometry.h"
+
+#include "ui/OuterGeometryKeeper.h"
+#include "ui/OuterGeometryModel.h"
 #include "ui/linux/WaylandWindow.h"
 #include "ui/linux/X11Connection.h"
 
@@ -14,45 +15,50 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <chrono>
-#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
 
 #include <xcb/xcb.h>
 
 namespace {
 
-// How long after the client last changed frames, its frame's extents or its state, the window
-// manager is taken to have placed it.
-constexpr std::chrono::milliseconds SettlingTime(250);
-// A window manager that maximises a window may publish the frame and size of that state well
-// before the state itself: a state that comes this soon after the extents changed undoes what
-// was taken from them.
-constexpr std::chrono::milliseconds TransitionTime(2000);
-
+// The reader of the window system for OuterGeometryModel: it tells the model what the window
+// manager and the toolkit did to the window, and applies the client geometry the model asks for.
+// With ZIZ_FRAME_TRACE naming a file, it appends there each event it tells the model, in the
+// form of a row of the model's tests (tests/ui/OuterGeometryModelTest.cpp), and each geometry
+// asked for, as a comment: a sequence recorded under a real window manager replays there.
 class OuterGeometryKeeper : public QObject, public QAbstractNativeEventFilter {
 public:
-    OuterGeometryKeeper(QWidget* window, QRect outer)
-        : QObject(window), window_(window), outer_(outer), placed_(outer)
+    OuterGeometryKeeper(QWidget* window, QRect outer) : QObject(window), window_(window)
     {
-        window_->windowHandle()->installEventFilter(this);
         const std::vector<std::uint32_t> atoms =
             X11Atoms({"_NET_FRAME_EXTENTS", "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT",
                       "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_HIDDEN"});
         frameExtents_ = atoms[0];
         wmState_ = atoms[1];
         ownFrameStates_.assign(atoms.begin() + 2, atoms.end());
+        if (const char* path = std::getenv("ZIZ_FRAME_TRACE"); path != nullptr && *path != '\0')
+            trace_.reset(std::fopen(path, "a"));
+        clock_.start();
+        const FrameView initial = View(false);  // before it shows: no extents yet
+        Trace("start", &initial, false, outer);
+        model_ = std::make_unique<OuterGeometryModel>(outer, initial, frameExtents_ != XCB_ATOM_NONE);
+        window_->windowHandle()->installEventFilter(this);
         settling_.setSingleShot(true);
-        settling_.setInterval(SettlingTime);
+        settling_.setInterval(OuterGeometryModel::SettlingTime);
         connect(&settling_, &QTimer::timeout, this, [this] {
-            if (fitted_ && Normal(window_->windowHandle()) && NormalOnServer())
-                Fit();
+            const bool normalOnServer = NormalOnServer();
+            const FrameView view = View(true);
+            Trace("settled", &view, normalOnServer);
+            Apply(model_->Settled(view, normalOnServer));
         });
         if (frameExtents_ != XCB_ATOM_NONE)
             QCoreApplication::instance()->installNativeEventFilter(this);
-        scale_ = window_->windowHandle()->devicePixelRatio();
-        followed_ = window_->windowHandle()->screen();
         connect(window_->windowHandle(), &QWindow::screenChanged, this, &OuterGeometryKeeper::Watch);
         Watch(window_->windowHandle()->screen());
     }
@@ -67,32 +73,29 @@ public:
     {
         if (watched != window_->windowHandle())
             return false;
-        // A new scale on the same screen, whatever told the window of it (see Watch).
-        if (fitted_ && window_->windowHandle()->devicePixelRatio() != scale_ &&
-            window_->windowHandle()->screen() == followed_)
+        if (model_->ScaleChangedInPlace(window_->windowHandle()->devicePixelRatio(),
+                                        ScreenId(window_->windowHandle()->screen())))
             QTimer::singleShot(0, this, &OuterGeometryKeeper::Rescale);
         switch (event->type()) {
-        case QEvent::Expose:
-            if (!fitted_)
-                Fit();
+        case QEvent::Expose: {
+            const FrameView view = View(true);
+            Trace("exposed", &view);
+            Apply(model_->Exposed(view));
             break;
+        }
         case QEvent::Move:
-        case QEvent::Resize:
-            Follow();
+        case QEvent::Resize: {
+            const FrameView view = View(true);
+            Trace("configured", &view);
+            Apply(model_->Configured(Now(), view));
             break;
+        }
         default:
             break;
         }
         return false;
     }
 
-    // A window manager publishes the extents as a property of the client, often after it has
-    // shown it, and nothing else need follow: the toolkit reads them anew only when asked.
-    // A window manager that goes or comes takes the client out of its frame or puts it in one,
-    // and moves it by its own rule meanwhile: until that has settled, the outer geometry kept
-    // so far stands, and is fitted again with the frame that the client has then. Extents that
-    // change are as often the first step of a maximise, whose size and state come after them,
-    // so they too are left to settle, and the state as the X server has it decides.
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
     {
         if (type != "xcb_generic_event_t")
@@ -105,24 +108,20 @@ public:
             if (property->window != client)
                 break;
             if (property->atom == frameExtents_) {
-                before_ = {outer_, placed_, frame_};
-                transition_.start();
-                settling_.start();
+                Trace("extents", nullptr);
+                Apply(model_->ExtentsChanged(Now()));
             } else if (property->atom == wmState_) {
-                // Only a state with a frame of its own counts: some window managers mark focus there.
                 const bool normal = NormalOnServer();
-                if (normal == normalOnServer_)
-                    break;
-                normalOnServer_ = normal;
-                if (!normal)
-                    Undo();
-                settling_.start();
+                Trace("state", nullptr, normal);
+                Apply(model_->StateChanged(Now(), normal));
             }
             break;
         }
         case XCB_REPARENT_NOTIFY:
-            if (static_cast<const xcb_reparent_notify_event_t*>(message)->window == client)
-                settling_.start();
+            if (static_cast<const xcb_reparent_notify_event_t*>(message)->window == client) {
+                Trace("reparented", nullptr);
+                Apply(model_->Reparented());
+            }
             break;
         default:
             break;
@@ -131,13 +130,8 @@ public:
     }
 
 private:
-    // The desktop's resolution may change while the program runs (on X11 through its settings
-    // daemon), and with it the scale: the window then takes the new scale whole, at the outer
-    // geometry it was last given in logical pixels (by the design, the user or the window
-    // manager), moved in where that would run off the screen; a place it was only moved in to
-    // is left when the screen has room again. From Qt 6.6 on the toolkit may tell only the
-    // window that its scale changed, not the screen that its resolution did: any event of the
-    // window that comes at a new scale on the same screen takes it then.
+    // The screen's resolution changed: the scale may have (the model takes it once the toolkit
+    // has handled it).
     void Watch(QScreen* screen)
     {
         disconnect(resolution_);
@@ -148,50 +142,97 @@ private:
 
     void Rescale()
     {
-        QWindow* handle = window_->windowHandle();
-        const qreal scale = handle->devicePixelRatio();
-        if (scale == scale_)
-            return;
-        if (RescaledByCompositor(scale / scale_))
-            placed_ = resized_.placed;
-        resizedAt_.invalidate();
-        awaitingScale_ = false;
-        scale_ = scale;
-        if (!fitted_ || !Normal(handle) || handle->screen() == nullptr)
-            return;
-        const QScreen* screen = handle->screen();
-        const QPoint origin = screen->geometry().topLeft();
-        outer_ = PlaceWithin(placed_.translated(-origin),
-                             WholeOnDevice(screen->availableGeometry().translated(-origin), ToolkitScale()))
-                     .translated(origin);
-        Fit();
-        window_->update();
+        const FrameView view = View(true);
+        Trace("scale", &view);
+        Apply(model_->ScaleChanged(Now(), view));
     }
 
-    // The scale at which the toolkit itself rounds the window's logical geometry: on Wayland the
-    // compositor scales the logical geometry it is given, fractions and all.
-    qreal ToolkitScale() const
+    void Apply(const FrameAnswer& answer)
+    {
+        if (answer.settle)
+            settling_.start();
+        if (answer.client) {
+            if (trace_ != nullptr) {
+                const QRect client = *answer.client;
+                std::fprintf(trace_.get(), "// asked: %d, %d, %d x %d\n", client.x(), client.y(), client.width(),
+                             client.height());
+                std::fflush(trace_.get());
+            }
+            window_->setGeometry(*answer.client);
+        }
+        if (answer.repaint)
+            window_->update();
+    }
+
+    FrameTime Now() const { return FrameTime(clock_.elapsed()); }
+
+    void Trace(const char* event, const FrameView* view, bool flag = false, QRect outer = QRect())
+    {
+        if (trace_ == nullptr)
+            return;
+        if (outer.isValid())
+            std::fprintf(trace_.get(), "// kept from %d, %d, %d x %d, extents %s, window manager %s\n", outer.x(),
+                         outer.y(), outer.width(), outer.height(),
+                         frameExtents_ != XCB_ATOM_NONE ? "watched" : "unwatched", WindowManagerName().c_str());
+        std::fprintf(trace_.get(), "%s\n", FrameTraceLine(event, Now(), view, flag).c_str());
+        std::fflush(trace_.get());
+    }
+
+    // The number of a screen for the model, the same for the same screen; 0 for none.
+    int ScreenId(const QScreen* screen)
+    {
+        if (screen == nullptr)
+            return 0;
+        auto known = std::find(screens_.begin(), screens_.end(), screen);
+        if (known == screens_.end())
+            known = screens_.insert(screens_.end(), screen);
+        return int(known - screens_.begin()) + 1;
+    }
+
+    // The window as the toolkit shows it now; `withExtents`: with the window manager's own
+    // extents, which cost a round trip to the X server.
+    FrameView View(bool withExtents)
     {
         const QWindow* handle = window_->windowHandle();
-        return handle->devicePixelRatio() / CompositorScale(handle);
+        FrameView view;
+        if (const QScreen* screen = handle->screen())
+            view.screen = {ScreenId(screen), screen->devicePixelRatio(), screen->geometry(), screen->availableGeometry()};
+        view.scale = handle->devicePixelRatio();
+        view.compositorScale = CompositorScale(handle);
+        view.normal = handle->windowStates() == Qt::WindowNoState;
+        view.visible = handle->isVisible();
+        view.frame = handle->frameMargins();
+        view.shadow = DecorationShadow(handle);
+        view.frameGeometry = handle->frameGeometry();
+        if (withExtents)
+            view.deviceExtents = DeviceExtents();
+        return view;
     }
 
-    // A compositor that scales its X clients itself (Xwayland's own scaling) enlarges or shrinks
-    // the window by the ratio of the scales just before the toolkit learns the new scale: that
-    // was no one's resize, and the window keeps the place and size it had.
-    bool RescaledByCompositor(qreal ratio) const
+    // The name the window manager gives itself, for the trace: which one a sequence came from.
+    static std::string WindowManagerName()
     {
-        return resizedAt_.isValid() && !resizedAt_.hasExpired(TransitionTime.count()) &&
-               std::abs(resized_.to.width() - resized_.from.width() * ratio) <= 1 &&
-               std::abs(resized_.to.height() - resized_.from.height() * ratio) <= 1;
-    }
-
-    static bool Normal(const QWindow* window) { return window->windowStates() == Qt::WindowNoState; }
-
-    static bool WithinAPixel(QRect a, QRect b)
-    {
-        return std::abs(a.x() - b.x()) <= 1 && std::abs(a.y() - b.y()) <= 1 && std::abs(a.width() - b.width()) <= 1 &&
-               std::abs(a.height() - b.height()) <= 1;
+        xcb_connection_t* x11 = X11Connection();
+        if (x11 == nullptr)
+            return "(none: no X server)";
+        const std::vector<std::uint32_t> atoms = X11Atoms({"_NET_SUPPORTING_WM_CHECK", "_NET_WM_NAME"});
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x11)).data->root;
+        const auto read = [x11](xcb_window_t window, std::uint32_t property) {
+            std::string value;
+            if (xcb_get_property_reply_t* reply = xcb_get_property_reply(
+                    x11, xcb_get_property(x11, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 64), nullptr)) {
+                value.assign(static_cast<const char*>(xcb_get_property_value(reply)),
+                             std::size_t(xcb_get_property_value_length(reply)));
+                std::free(reply);
+            }
+            return value;
+        };
+        const std::string check = read(root, atoms[0]);
+        if (check.size() != 4)
+            return "(none)";
+        xcb_window_t manager = 0;
+        std::memcpy(&manager, check.data(), 4);
+        return read(manager, atoms[1]);
     }
 
     // The toolkit learns the state only once it has handled the property's change; the X
@@ -205,50 +246,18 @@ private:
         });
     }
 
-    // A state of its own frame that came soon after the extents changed: the frame and outer
-    // geometry taken since then were that state's, not the normal window's.
-    void Undo()
+    // The frame's extents as the window manager publishes them, in device pixels.
+    std::optional<QMargins> DeviceExtents() const
     {
-        if (transition_.isValid() && !transition_.hasExpired(TransitionTime.count())) {
-            outer_ = before_.outer;
-            placed_ = before_.placed;
-            frame_ = before_.frame;
-        }
-        transition_.invalidate();
-    }
-
-    // Fits the client to the outer geometry with the frame as it is known now, in the device
-    // pixels that the frame's extents come in, so that no rounding makes it pass the outer frame;
-    // a Wayland window's geometry is exact in the compositor's logical pixels.
-    // A decoration's shadow lies outside the outer frame: the compositor neither shows nor
-    // places it as part of the window.
-    void Fit()
-    {
-        QWindow* handle = window_->windowHandle();
-        frame_ = handle->frameMargins();
-        shadow_ = DecorationShadow(handle);
-        fitted_ = true;
-        const QPoint origin = handle->screen() != nullptr ? handle->screen()->geometry().topLeft() : QPoint();
-        const QRect client = ClientOnDevice(outer_.translated(-origin), DeviceFrame(), ToolkitScale());
-        window_->setGeometry(client.translated(origin));
-    }
-
-    // The frame's extents as the window manager gives them, in device pixels; without them,
-    // those the toolkit knows, which are whole logical pixels.
-    QMargins DeviceFrame() const
-    {
-        const qreal scale = ToolkitScale();
-        const QMargins visible = frame_ - shadow_;
-        QMargins frame(qRound(visible.left() * scale), qRound(visible.top() * scale), qRound(visible.right() * scale),
-                       qRound(visible.bottom() * scale));
         xcb_connection_t* x11 = X11Connection();
         if (x11 == nullptr || frameExtents_ == XCB_ATOM_NONE)
-            return frame;
+            return std::nullopt;
         xcb_get_property_reply_t* reply = xcb_get_property_reply(
             x11, xcb_get_property(x11, 0, xcb_window_t(window_->winId()), frameExtents_, XCB_ATOM_CARDINAL, 0, 4),
             nullptr);
         if (reply == nullptr)
-            return frame;
+            return std::nullopt;
+        std::optional<QMargins> frame;
         if (reply->type == XCB_ATOM_CARDINAL && reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
             const auto* extents = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
             frame = QMargins(int(extents[0]), int(extents[2]), int(extents[1]), int(extents[3]));
@@ -257,89 +266,25 @@ private:
         return frame;
     }
 
-    // A changed frame is fitted to the outer geometry kept so far; a move or resize with the
-    // same frame is the user's or the window manager's, and its outer geometry is kept.
-    // Moved onto a screen of another scale (a scale for each screen, QT_SCREEN_SCALE_FACTORS),
-    // the frame's extents change in logical pixels: the window takes the new scale whole at the
-    // place it was moved to, which the toolkit has only now in the new screen's logical pixels.
-    void Follow()
-    {
-        QWindow* handle = window_->windowHandle();
-        if (!fitted_ || settling_.isActive() || !handle->isVisible() || !Normal(handle))
-            return;  // a maximised or minimised window has a frame of its own state
-        const QScreen* screen = handle->screen();
-        const bool moved = screen != followed_ && handle->devicePixelRatio() != scale_;
-        // From Qt 6.8 on the window comes onto the screen, in its logical pixels, before it
-        // takes the screen's scale: until it has, what it shows is of neither scale. (On X11,
-        // where a window takes its screen's scale; a Wayland compositor may ask a fraction of it.)
-        const bool scaleToCome = screen != followed_ && screen != nullptr && !moved &&
-                                 frameExtents_ != XCB_ATOM_NONE && screen->devicePixelRatio() != scale_;
-        followed_ = screen;
-        const QRect outer = handle->frameGeometry().marginsRemoved(shadow_);
-        if (scaleToCome) {
-            placed_.moveTopLeft(outer.topLeft());
-            awaitingScale_ = true;
-            return;
-        }
-        if (awaitingScale_) {
-            if (screen == nullptr || screen->devicePixelRatio() != scale_)
-                return;
-            awaitingScale_ = false;  // back on a screen of the scale it has
-        }
-        if (handle->frameMargins() == frame_ && DecorationShadow(handle) == shadow_) {
-            // Within a pixel of what was asked for is that request's own rounding to device
-            // pixels, often seen only after the frame has settled: the place it came from stays.
-            if (!WithinAPixel(outer, outer_)) {
-                const QMargins visible = frame_ - shadow_;
-                resized_ = {placed_, outer_.marginsRemoved(visible).size(), outer.marginsRemoved(visible).size()};
-                resizedAt_.start();
-                placed_ = outer;
-            }
-            outer_ = outer;
-        } else if (moved) {
-            placed_.moveTopLeft(outer.topLeft());
-            outer_ = placed_;
-            Rescale();
-        } else {
-            Fit();
-        }
-    }
+    struct Closer {
+        void operator()(std::FILE* file) const { std::fclose(file); }
+    };
 
     QWidget* window_;
-    qreal scale_ = 1;
-    const QScreen* followed_ = nullptr;  // the screen at the last move or resize followed
+    std::unique_ptr<OuterGeometryModel> model_;
+    std::vector<const QScreen*> screens_;  // the screens seen, by their number in the model
     QMetaObject::Connection resolution_;
-    QRect outer_;
-    QRect placed_;  // outer_ before any moving in for a scale
-    QMargins frame_;
-    QMargins shadow_;
-    bool fitted_ = false;
-    bool awaitingScale_ = false;  // on a screen of another scale, which the window has yet to take
+    QTimer settling_;
+    QElapsedTimer clock_;
     xcb_atom_t frameExtents_ = XCB_ATOM_NONE;
     xcb_atom_t wmState_ = XCB_ATOM_NONE;
     std::vector<xcb_atom_t> ownFrameStates_;
-    bool normalOnServer_ = true;
-    QTimer settling_;
-    // Since the extents last changed, and what was kept before.
-    QElapsedTimer transition_;
-    // Since the last resize that was not the keeper's own, the client's size before and after
-    // it (in logical pixels at the scale then), and where the window had been placed.
-    QElapsedTimer resizedAt_;
-    struct {
-        QRect placed;
-        QSize from;
-        QSize to;
-    } resized_;
-    struct {
-        QRect outer;
-        QRect placed;
-        QMargins frame;
-    } before_;
+    std::unique_ptr<std::FILE, Closer> trace_;
 };
 
 }  // namespace
 
-void KeepFrameFitted(QWidget* window, QRect outer)
+void KeepOuterGeometry(QWidget* window, QRect outer)
 {
-    new OuterGeometryKeeper(window, outer);
+    new OuterGeometryKeeper(window, PlaceOuterGeometry(window, outer));
 }

@@ -45,7 +45,7 @@ private:
 
 }  // namespace
 
-void KeepFrameFitted(QWidget* window, QRect outer)
+void KeepOuterGeometry(QWidget* window, QRect outer)
 {
-    new OuterGeometryKeeper(window, outer);
+    new OuterGeometryKeeper(window, PlaceOuterGeometry(window, outer));
 }
