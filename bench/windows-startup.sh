@@ -22,7 +22,7 @@ qt=$("$root/scripts/build-windows-toolkit")
 work=$(mktemp -d)
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 . "$root/tests/support/xserver.sh"
-trap 'timeout 20 wineserver -k >/dev/null 2>&1; stop_xserver; rm -rf "$work"' EXIT
+trap 'end_wine; stop_xserver; rm -rf "$work"' EXIT
 trap 'exit 143' TERM INT HUP
 
 # The minimal window, built as the program is.

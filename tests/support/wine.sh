@@ -15,3 +15,22 @@ fi
 # winecfg names it (win7, win81, win10). A new prefix of Debian 12's Wine says Windows 7,
 # where the installer refuses to install.
 windows_version() { timeout 60 wine winecfg /v "$1" >/dev/null 2>&1; }
+
+# Debian's Wine 10 aborts ("free(): invalid pointer") whenever TMPDIR is set, so Wine runs
+# without it, and its server keeps its socket where it does by default: in a folder of /tmp,
+# "server-DEVICE-INODE" of the prefix (in wine-XXXXXX with Debian's Wine), which it leaves
+# behind when it ends.
+unset TMPDIR
+# end_wine: ends the server of WINEPREFIX and takes away its folder in /tmp.
+end_wine() {
+  local id folder
+  id=$(stat -c '%d %i' "$WINEPREFIX" 2>/dev/null) && id=$(printf 'server-%x-%x' $id)
+  timeout -k 5 20 wineserver -k >/dev/null 2>&1
+  [ -n "$id" ] || return 0
+  for folder in /tmp/wine-*/"$id" "/tmp/.wine-$(id -u)/$id"; do
+    [ -d "$folder" ] || continue
+    rm -rf "$folder"
+    rmdir "$(dirname "$folder")" 2>/dev/null
+  done
+  return 0
+}

@@ -26,6 +26,7 @@ wine_fonts=$(dpkg-query -L fonts-wine 2>/dev/null | sed -n 's|/tahoma\.ttf$||p' 
 . "$here/../support/driver.sh"
 . "$here/../e2e/waits.sh"
 begin_session
+unset TMPDIR  # Wine runs without it (tests/support/wine.sh)
 
 # A prefix of the test's own, in its scratch folder: no dialogs to install Mono or Gecko, and no
 # menu entries written into the user's own desktop by Wine's menu builder.
@@ -33,7 +34,7 @@ export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;
 # Wine resets the locale's settings in the registry when a process starts under another locale
 # than the last: every Wine process of a phase starts under the same one ($wine_locale).
 wine_locale=en_US.UTF-8
-trap 'timeout 20 wineserver -k >/dev/null 2>&1; stop_xserver; rm -rf "$work"' EXIT
+trap 'end_wine; stop_xserver; rm -rf "$work"' EXIT
 # Stopped from outside (a time limit), it still cleans up.
 trap 'exit 143' TERM INT HUP
 shot() { [ -z "${E2E_SCREENSHOTS:-}" ] || import -window root "$E2E_SCREENSHOTS/windows-$1.png"; }

@@ -16,9 +16,10 @@ for tool in openssl osslsigncode unzip wine wineboot wineserver; do
 done
 . "$here/../support/driver.sh"
 begin_tally
+unset TMPDIR  # Wine runs without it (tests/support/wine.sh)
 # A Wine prefix of the test's own, for the signed installer; its server ends with the test.
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-trap 'timeout 20 wineserver -k >/dev/null 2>&1; rm -rf "$work"' EXIT
+trap 'end_wine; rm -rf "$work"' EXIT
 trap 'exit 143' TERM INT HUP
 
 artefacts() {  # artefacts BUILD: the zip and the installer of BUILD
