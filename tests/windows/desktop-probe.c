@@ -21,6 +21,10 @@
  *       the company and the copyright that the shell shows for FILE, tab-separated, in UTF-8
  *   desktop-probe.exe box-text TITLE
  *       the text of the message box titled TITLE, in UTF-8
+ *   desktop-probe.exe clipboard
+ *       the clipboard's sequence number, the class of the window that owns it (or "none") and
+ *       whether a window has it open ("open" or "closed"), space-separated; it never opens the
+ *       clipboard itself, which would make a change that comes meanwhile fail
  *
  * Exit status 0 on success; 1 with one line on standard error otherwise. */
 #include <windows.h>
@@ -219,6 +223,16 @@ static int show_message_font(void)
     return 0;
 }
 
+static int show_clipboard(void)
+{
+    wchar_t owner[256] = L"none";
+    HWND window = GetClipboardOwner();
+    if (window != NULL && !GetClassNameW(window, owner, 256))
+        return failed("GetClassNameW");
+    wprintf(L"%lu %ls %ls\n", GetClipboardSequenceNumber(), owner, GetOpenClipboardWindow() ? L"open" : L"closed");
+    return 0;
+}
+
 int wmain(int argc, wchar_t **argv)
 {
     if (argc == 2 && !wcscmp(argv[1], L"taskbar")) {
@@ -246,7 +260,9 @@ int wmain(int argc, wchar_t **argv)
         return show_publisher(argv[2]);
     if (argc == 3 && !wcscmp(argv[1], L"box-text"))
         return show_box_text(argv[2]);
+    if (argc == 2 && !wcscmp(argv[1], L"clipboard"))
+        return show_clipboard();
     fprintf(stderr, "usage: desktop-probe.exe taskbar | separator TITLE VALUE | broadcast | message-font | version FILE"
-                    " | publisher FILE | box-text TITLE\n");
+                    " | publisher FILE | box-text TITLE | clipboard\n");
     return 2;
 }
