@@ -228,9 +228,27 @@ private:
         frame_ = handle->frameMargins();
         shadow_ = DecorationShadow(handle);
         fitted_ = true;
+        askedFrom_ = handle->frameGeometry().marginsRemoved(shadow_);
+        askedAt_.start();
         const QPoint origin = handle->screen() != nullptr ? handle->screen()->geometry().topLeft() : QPoint();
         const QRect client = ClientOnDevice(outer_.translated(-origin), DeviceFrame(), ToolkitScale());
         window_->setGeometry(client.translated(origin));
+    }
+
+    // The keeper's own request may come back in steps, the place before the size or the size
+    // before the place, each a move or resize of its own (seen under load): a step of it, soon
+    // after, is no one's move or resize. The request come back whole ends that.
+    bool StepOfTheRequest(QRect outer)
+    {
+        if (!askedAt_.isValid() || askedAt_.hasExpired(TransitionTime.count()))
+            return false;
+        if (WithinAPixel(outer, outer_)) {
+            askedAt_.invalidate();
+            return false;
+        }
+        const QRect placeAsked(outer_.topLeft(), askedFrom_.size());
+        const QRect sizeAsked(askedFrom_.topLeft(), outer_.size());
+        return WithinAPixel(outer, placeAsked) || WithinAPixel(outer, sizeAsked);
     }
 
     // The frame's extents as the window manager gives them, in device pixels; without them,
@@ -287,6 +305,8 @@ private:
             awaitingScale_ = false;  // back on a screen of the scale it has
         }
         if (handle->frameMargins() == frame_ && DecorationShadow(handle) == shadow_) {
+            if (StepOfTheRequest(outer))
+                return;
             // Within a pixel of what was asked for is that request's own rounding to device
             // pixels, often seen only after the frame has settled: the place it came from stays.
             if (!WithinAPixel(outer, outer_)) {
@@ -322,6 +342,9 @@ private:
     QTimer settling_;
     // Since the extents last changed, and what was kept before.
     QElapsedTimer transition_;
+    // Since the keeper last asked for the outer geometry, and the outer frame it asked that from.
+    QElapsedTimer askedAt_;
+    QRect askedFrom_;
     // Since the last resize that was not the keeper's own, the client's size before and after
     // it (in logical pixels at the scale then), and where the window had been placed.
     QElapsedTimer resizedAt_;
