@@ -40,9 +40,9 @@ OuterGeometryModel::OuterGeometryModel(QRect outer, const FrameView& initial, bo
 {
 }
 
-FrameAnswer OuterGeometryModel::Exposed(const FrameView& view)
+FrameAnswer OuterGeometryModel::Exposed(FrameTime now, const FrameView& view)
 {
-    return fitted_ ? FrameAnswer() : Fit(view);
+    return fitted_ ? FrameAnswer() : Fit(now, view);
 }
 
 // A window manager publishes the extents as a property of the client, often after it has
@@ -90,11 +90,11 @@ FrameAnswer OuterGeometryModel::Reparented()
     return Settling();
 }
 
-FrameAnswer OuterGeometryModel::Settled(const FrameView& view, bool normalOnServer)
+FrameAnswer OuterGeometryModel::Settled(FrameTime now, const FrameView& view, bool normalOnServer)
 {
     settling_ = false;
     if (fitted_ && view.normal && normalOnServer)
-        return Fit(view);
+        return Fit(now, view);
     return {};
 }
 
@@ -127,6 +127,8 @@ FrameAnswer OuterGeometryModel::Configured(FrameTime now, const FrameView& view)
         transit_.reset();  // back on a screen of the scale it has
     }
     if (view.frame == frame_ && view.shadow == shadow_) {
+        if (StepOfTheRequest(now, outer))
+            return {};
         // Within a pixel of what was asked for is that request's own rounding to device
         // pixels, often seen only after the frame has settled: the place it came from stays.
         if (!WithinAPixel(outer, outer_)) {
@@ -143,7 +145,24 @@ FrameAnswer OuterGeometryModel::Configured(FrameTime now, const FrameView& view)
         outer_ = placed_;
         return ScaleChanged(now, view);
     }
-    return Fit(view);
+    return Fit(now, view);
+}
+
+// The keeper's own request may come back in steps, the place before the size or the size
+// before the place, each a move or resize of its own (seen under load on X11): a step of it,
+// soon after, is no one's move or resize. The request come back whole ends that. (On Wayland
+// the compositor alone places the window, and the place asked for is never given.)
+bool OuterGeometryModel::StepOfTheRequest(FrameTime now, QRect outer)
+{
+    if (!extentsWatched_ || !askedAt_ || now - *askedAt_ > TransitionTime)
+        return false;
+    if (WithinAPixel(outer, outer_)) {
+        askedAt_.reset();
+        return false;
+    }
+    const QRect placeAsked(outer_.topLeft(), askedFrom_.size());
+    const QRect sizeAsked(askedFrom_.topLeft(), outer_.size());
+    return WithinAPixel(outer, placeAsked) || WithinAPixel(outer, sizeAsked);
 }
 
 // The desktop's resolution may change while the program runs (on X11 through its settings
@@ -186,7 +205,7 @@ FrameAnswer OuterGeometryModel::ScaleChanged(FrameTime now, const FrameView& vie
     outer_ = PlaceWithin(placed_.translated(-origin),
                          WholeOnDevice(view.screen.available.translated(-origin), ToolkitScale(view)))
                  .translated(origin);
-    FrameAnswer answer = Fit(view);
+    FrameAnswer answer = Fit(now, view);
     answer.repaint = true;
     return answer;
 }
@@ -196,11 +215,13 @@ FrameAnswer OuterGeometryModel::ScaleChanged(FrameTime now, const FrameView& vie
 // a Wayland window's geometry is exact in the compositor's logical pixels.
 // A decoration's shadow lies outside the outer frame: the compositor neither shows nor
 // places it as part of the window.
-FrameAnswer OuterGeometryModel::Fit(const FrameView& view)
+FrameAnswer OuterGeometryModel::Fit(FrameTime now, const FrameView& view)
 {
     frame_ = view.frame;
     shadow_ = view.shadow;
     fitted_ = true;
+    askedAt_ = now;
+    askedFrom_ = view.frameGeometry.marginsRemoved(view.shadow);
     const QPoint origin = Origin(view);
     FrameAnswer answer;
     answer.client = ClientOnDevice(outer_.translated(-origin), DeviceFrame(view), ToolkitScale(view)).translated(origin);

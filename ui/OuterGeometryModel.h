@@ -58,7 +58,7 @@ public:
     OuterGeometryModel(QRect outer, const FrameView& initial, bool extentsWatched);
 
     // The window is exposed.
-    FrameAnswer Exposed(const FrameView& view);
+    FrameAnswer Exposed(FrameTime now, const FrameView& view);
     // The window manager published new extents of the frame.
     FrameAnswer ExtentsChanged(FrameTime now);
     // The window manager's state of the window, as the X server has it, changed to `normal` or not.
@@ -66,7 +66,7 @@ public:
     // The window was taken into or out of a window manager's frame.
     FrameAnswer Reparented();
     // The settling time ran out; `normalOnServer` as the X server has the state.
-    FrameAnswer Settled(const FrameView& view, bool normalOnServer);
+    FrameAnswer Settled(FrameTime now, const FrameView& view, bool normalOnServer);
     // The window was moved or resized, by anyone, the keeper's own requests included.
     FrameAnswer Configured(FrameTime now, const FrameView& view);
     // Any event of the window, at the window's `scale` on screen `screen` (FrameScreen::id):
@@ -80,7 +80,8 @@ public:
     QRect Kept() const { return outer_; }
 
 private:
-    FrameAnswer Fit(const FrameView& view);
+    FrameAnswer Fit(FrameTime now, const FrameView& view);
+    bool StepOfTheRequest(FrameTime now, QRect outer);
     QMargins DeviceFrame(const FrameView& view) const;
     void Undo();
 
@@ -114,6 +115,9 @@ private:
         QSize to;
     };
     std::optional<ScaleInTransit> transit_;
+    // When the keeper last asked for the outer geometry, and the outer frame it asked that from.
+    std::optional<FrameTime> askedAt_;
+    QRect askedFrom_;
     bool InTransitTo(FrameTime now, double ratio) const;
 };
 

@@ -15,6 +15,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -136,6 +139,34 @@ bool OnPath(const char* program)
     return false;
 }
 
+// Whether the compositor PID listens on the Unix socket PATH within ten seconds: a connection
+// is taken then, though it may not be answered yet. The socket's file comes before that (it is
+// bound, then listened on), and a client that connects between the two is refused.
+bool Listening(pid_t compositor, const std::string& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    for (int i = 0; i < 100; ++i) {
+        const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const bool taken =
+            probe >= 0 && ::connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        if (probe >= 0)
+            ::close(probe);
+        if (taken)
+            return true;
+        if (::waitpid(compositor, nullptr, WNOHANG) == compositor) {
+            std::fputs("the compositor ended before it listened\n", stderr);
+            return false;
+        }
+        ::usleep(100000);
+    }
+    std::fputs("gave up after 10 s waiting for the compositor to listen on its socket\n", stderr);
+    return false;
+}
+
 // The toolkit's Wayland platform plugin, by the name every version gives it: libqwayland.so,
 // or the older libqwayland-generic.so and libqwayland-egl.so.
 bool HasWaylandPlatform(const std::filesystem::path& platforms)
@@ -175,9 +206,7 @@ pid_t StartCompositor()
     const Helper compositor = Start({"weston", "--backend=headless-backend.so", "--use-pixman", "--idle-time=0",
                                      "--no-config", "--socket=ziz-session-end"});
     const std::string socket = folder + "/ziz-session-end";
-    for (int i = 0; i < 100 && ::access(socket.c_str(), F_OK) != 0; ++i)
-        ::usleep(100000);
-    if (::access(socket.c_str(), F_OK) != 0)
+    if (!Listening(compositor.pid, socket))
         return -1;
     ::setenv("WAYLAND_DISPLAY", "ziz-session-end", 1);
     ::unsetenv("DISPLAY");

@@ -99,13 +99,18 @@ if [ -x /usr/libexec/gsd-xsettings ]; then
   GDK_BACKEND=x11 /usr/libexec/gsd-xsettings >"$work/xsettings.log" 2>&1 &
   xsettings_pid=$!
 fi
-# A session begins in the overview, once the shell's start-up animation has ended; the user
-# leaves it to use the program.
-in_overview() { local now; now=$(overview); echo "overview $now"; [ "$now" == true ]; }
-wait_until "the shell to begin in its overview" 30 in_overview >/dev/null
-gdbus call --session --timeout 10 --dest org.gnome.Shell --object-path /org/gnome/Shell \
-  --method org.freedesktop.DBus.Properties.Set org.gnome.Shell OverviewActive '<false>' \
-  >"$work/overview.log" 2>&1 || cat "$work/overview.log"
+# A session begins in the overview, which the shell opens in its start-up animation; the user
+# leaves it to use the program. The shell starts that animation only once its loop is idle (late
+# on a busy machine), says the overview is active from the animation's first frame on, and may
+# hide it at its end (where it cannot take the input): so the session is ready once the start-up
+# has completed, and only then is the overview left, where it is still shown.
+started() { bounded /usr/bin/python3 "$here/gnome_shell.py" started 2>&1; }
+wait_until "the shell to complete its start-up" 90 started >/dev/null
+if [ "$(overview)" != false ]; then
+  gdbus call --session --timeout 10 --dest org.gnome.Shell --object-path /org/gnome/Shell \
+    --method org.freedesktop.DBus.Properties.Set org.gnome.Shell OverviewActive '<false>' \
+    >"$work/overview.log" 2>&1 || cat "$work/overview.log"
+fi
 left_overview() { local now; now=$(overview); echo "overview $now"; [ "$now" == false ]; }
 wait_until "the overview to close" 20 left_overview >/dev/null
 

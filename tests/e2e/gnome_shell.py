@@ -2,6 +2,9 @@
 tests/e2e/gnome-shell.sh and bench/gnome-scales.sh. Each call is bounded by the bus timeout
 (10 s) and says what failed.
 
+  gnome_shell.py started             "started" once the shell's start-up has completed, its
+                                     start-up animation (which opens the overview) included;
+                                     fails with "starting" before
   gnome_shell.py monitors            one line per monitor: connector, mode, scale, the scales
                                      the mode supports; then the layout mode
   gnome_shell.py scale S [S...]      makes the monitors' scales (in connector order) the
@@ -138,6 +141,14 @@ def windows(title=None):
         print(json.dumps(window))
 
 
+# The layout's start-up ends with its "startup-complete" signal, which comes only once; the
+# flag it clears says so afterwards too.
+def started():
+    done = not evaluate("Main.layoutManager._startingUp")
+    print("started" if done else "starting")
+    return 0 if done else 1
+
+
 def activate(title):
     evaluate(f"""
 const w = global.get_window_actors().map(a => a.meta_window).find(w => w.get_title() == {json.dumps(title)});
@@ -235,7 +246,9 @@ def box(line):
 
 
 command, args = sys.argv[1], sys.argv[2:]
-if command == "monitors":
+if command == "started":
+    sys.exit(started())
+elif command == "monitors":
     monitors()
 elif command == "scale":
     scale([float(a) for a in args])

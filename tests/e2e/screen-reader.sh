@@ -29,7 +29,7 @@ speech=$work/orca.log
 # of its own, whose output script(1) copies to the log as it comes.
 script -q -f -c "orca --debug-file=/dev/stdout" "$speech" >/dev/null 2>&1 &
 orca_pid=$!
-trap 'kill "$pid" 2>/dev/null; pkill -P "$orca_pid" 2>/dev/null; kill "$orca_pid" "$bus_pid" $bus_pids 2>/dev/null;
+trap 'kill "${pid:-}" 2>/dev/null; pkill -P "$orca_pid" 2>/dev/null; kill "$orca_pid" "$bus_pid" $bus_pids 2>/dev/null;
       stop_xserver; release_runtime; rm -rf "$work"' EXIT
 # Orca's logged utterances as the text spoken, one a line: without the voice that follows it
 # (a settings dictionary, a list of them, or None, as Orca's releases write it, the newest over
@@ -130,6 +130,15 @@ EOF
 ) || { fail "${gave_up:-no key pressed: $1}"; return 1; }
 }
 
+# An Orca of this user's that started since the check above (another run of this test) makes
+# this one end at once, saying so: then too there is nothing to hear.
+beside_another() { grep -aq "Another screen reader process is already running" "$speech" 2>/dev/null; }
+started_or_beside() { beside_another || says_all "$spoken" "Screen reader on\.?"; }
+wait_until -n "Orca to start" 60 started_or_beside >/dev/null
+if beside_another; then
+  echo "skipped: another screen reader of this user started beside this one, and Orca starts only once per user"
+  exit 77
+fi
 hear -t 60 "Screen reader on\.?"
 check "Orca started" "yes" "$(heard_line "Screen reader on\.?")"
 ! failed || { summary; exit; }  # nothing else can be heard

@@ -69,7 +69,7 @@ FrameAnswer Tell(OuterGeometryModel& model, const Event& event)
 {
     const FrameTime at(event.at);
     if (event.kind == "exposed")
-        return model.Exposed(event.view);
+        return model.Exposed(at, event.view);
     if (event.kind == "extents")
         return model.ExtentsChanged(at);
     if (event.kind == "state")
@@ -77,7 +77,7 @@ FrameAnswer Tell(OuterGeometryModel& model, const Event& event)
     if (event.kind == "reparented")
         return model.Reparented();
     if (event.kind == "settled")
-        return model.Settled(event.view, event.flag);
+        return model.Settled(at, event.view, event.flag);
     if (event.kind == "configured")
         return model.Configured(at, event.view);
     if (event.kind == "scale")
@@ -200,6 +200,10 @@ const Sequence Scales[] = {
     {"OpenboxResolution96To192To96", Designed, true, {
 #include "ui/outer-geometry/openbox-resolution-96-192-96.inc"
      }, {{1052, QRect(20, 58, 492, 326), QRect(21, 68, 490, 313)}, {End, Designed, QRect(90, 220, 490, 301)}}},
+    // The keeper's request for the place moved in at 2 came back in steps, the place first.
+    {"OpenboxResolution96To192To96RequestInSteps", Designed, true, {
+#include "ui/outer-geometry/openbox-resolution-96-192-96-request-in-steps.inc"
+     }, {{1057, QRect(20, 58, 492, 326)}, {End, Designed, QRect(90, 220, 490, 301)}}},
     {"SwayTiledThenMovedToAnOutputAt2", Designed, false, {
 #include "ui/outer-geometry/sway-output-scales.inc"
      }, {{End, QRect(1024, 0, 492, 326), QRect(1024, 0, 492, 326)}}},

@@ -29,6 +29,10 @@
  *       asks that owner for its thumbnail of at most WIDTH x HEIGHT, or for its peek picture,
  *       as the compositor does; prints the owner's handle and, for the peek, where the inside
  *       of the window captioned CAPTION lies from the owner's place (X,Y), tab-separated
+ *   desktop-probe.exe clipboard
+ *       the clipboard's sequence number, the class of the window that owns it (or "none") and
+ *       whether a window has it open ("open" or "closed"), space-separated; it never opens the
+ *       clipboard itself, which would make a change that comes meanwhile fail
  *
  * Exit status 0 on success; 1 with one line on standard error otherwise. */
 #include <windows.h>
@@ -287,6 +291,16 @@ static int ask_picture(const wchar_t *caption, UINT message, LPARAM bounds)
     return 0;
 }
 
+static int show_clipboard(void)
+{
+    wchar_t owner[256] = L"none";
+    HWND window = GetClipboardOwner();
+    if (window != NULL && !GetClassNameW(window, owner, 256))
+        return failed("GetClassNameW");
+    wprintf(L"%lu %ls %ls\n", GetClipboardSequenceNumber(), owner, GetOpenClipboardWindow() ? L"open" : L"closed");
+    return 0;
+}
+
 int wmain(int argc, wchar_t **argv)
 {
     if (argc == 2 && !wcscmp(argv[1], L"taskbar")) {
@@ -320,8 +334,10 @@ int wmain(int argc, wchar_t **argv)
         return ask_picture(argv[2], WM_DWMSENDICONICTHUMBNAIL, MAKELPARAM(_wtoi(argv[4]), _wtoi(argv[3])));
     if (argc == 3 && !wcscmp(argv[1], L"peek"))
         return ask_picture(argv[2], WM_DWMSENDICONICLIVEPREVIEWBITMAP, 0);
+    if (argc == 2 && !wcscmp(argv[1], L"clipboard"))
+        return show_clipboard();
     fprintf(stderr, "usage: desktop-probe.exe taskbar | separator TITLE VALUE | broadcast | message-font | version FILE"
                     " | publisher FILE | box-text TITLE | dwm-attributes CAPTION | thumbnail CAPTION WIDTH HEIGHT"
-                    " | peek CAPTION\n");
+                    " | peek CAPTION | clipboard\n");
     return 2;
 }

@@ -168,6 +168,42 @@ error_box() {  # the box's title and text copied with Ctrl+C, then Enter on OK (
   focus "$window"
 }
 
+# Wine's clipboard manager, in a process of its own, takes a text put on the X clipboard into
+# the Windows clipboard on its own time. A copy that the program makes before that is overwritten
+# by it, and Wine then leaves the X selection with the text put there: the copy never shows. So
+# a text put there (the mark of driver.sh's copied, a paste's text) is waited for until Wine has
+# taken it: the Windows clipboard changed since, owned by Wine's manager, and closed again.
+clipboard_change() { probe clipboard | awk '{ print $1 + 0 }'; }
+wine_took() {  # wine_took CHANGE: whether Wine's manager has taken the X clipboard since CHANGE
+  local change owner state
+  read -r change owner state < <(probe clipboard)
+  echo "the Windows clipboard: change ${change:-?}, owned by ${owner:-?}, ${state:-?}"
+  [ "${change:-0}" -gt "$1" ] && [ "$owner" == __wine_clipboard_manager ] && [ "$state" == closed ]
+}
+copied() {  # as driver.sh's, the mark taken by Wine before the keys
+  local mark holder before
+  mark="(the test's clipboard mark $RANDOM$RANDOM)"
+  before=$(clipboard_change)
+  printf %s "$mark" | xclip -selection clipboard -quiet >/dev/null 2>&1 &
+  holder=$!
+  wait_until "the clipboard to hold the test's mark" 10 clipboard_is "$mark" >/dev/null
+  wait_until "Wine to take the test's mark into the Windows clipboard" 20 wine_took "${before:-0}" >/dev/null
+  xdotool key "$@"
+  wait_until "a copy by $* to reach the clipboard" 10 clipboard_not "$mark"
+  kill "$holder" 2>/dev/null
+  wait "$holder" 2>/dev/null
+}
+to_clipboard() {  # as driver.sh's, the text taken by Wine before it returns
+  local before
+  cat >"$work/to-clipboard"
+  before=$(clipboard_change)
+  xclip -selection clipboard "$work/to-clipboard"
+  wait_until "the clipboard to hold the text of $(wc -c <"$work/to-clipboard") bytes put there" 10 \
+    holds_file "$work/to-clipboard" >/dev/null
+  wait_until "Wine to take the text of $(wc -c <"$work/to-clipboard") bytes into the Windows clipboard" 20 \
+    wine_took "${before:-0}" >/dev/null
+}
+
 # The installed program, started from where the uninstall entry says it is.
 start env LC_ALL="$wine_locale" wine "$exe"
 check "main window's caption" "ZIZOVUZAZAR" "$(xdotool getwindowname "$window" 2>/dev/null)"

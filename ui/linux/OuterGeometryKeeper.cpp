@@ -55,7 +55,7 @@ public:
             const bool normalOnServer = NormalOnServer();
             const FrameView view = View(true);
             Trace("settled", &view, normalOnServer);
-            Apply(model_->Settled(view, normalOnServer));
+            Apply(model_->Settled(Now(), view, normalOnServer));
         });
         if (frameExtents_ != XCB_ATOM_NONE)
             QCoreApplication::instance()->installNativeEventFilter(this);
@@ -80,7 +80,7 @@ public:
         case QEvent::Expose: {
             const FrameView view = View(true);
             Trace("exposed", &view);
-            Apply(model_->Exposed(view));
+            Apply(model_->Exposed(Now(), view));
             break;
         }
         case QEvent::Move:
