@@ -88,7 +88,8 @@ refusal_box() {  # the box's text, copied with Ctrl+C, and the installer's exit 
     focus "$box"
     xdotool key Return
   fi
-  timeout 30 tail --pid="$installer" -f /dev/null || kill "$installer" 2>/dev/null
+  timeout 30 tail --pid="$installer" -f /dev/null ||
+    { echo "(gave up after 30 s waiting for the refusing installer to end)"; kill "$installer" 2>/dev/null; }
   wait "$installer"
   code=$?
   echo "exit code $code"
