@@ -11,10 +11,10 @@ if ! command -v wineserver >/dev/null; then
   unset wine_folder
 fi
 
-# windows_version VERSION: the Windows version that the prefix's programs are told, as
-# winecfg names it (win7, win81, win10). A new prefix of Debian 12's Wine says Windows 7,
-# where the installer refuses to install.
-windows_version() { timeout 60 wine winecfg /v "$1" >/dev/null 2>&1; }
+# windows_version VERSION [LOCALE]: the Windows version that the prefix's programs are told, as
+# winecfg names it (win7, win81, win10), by a Wine process under LOCALE where given. A new
+# prefix of Debian 12's Wine says Windows 7, where the installer refuses to install.
+windows_version() { timeout 60 env ${2:+LC_ALL="$2"} wine winecfg /v "$1" >/dev/null 2>&1; }
 
 # Debian's Wine 10 aborts ("free(): invalid pointer") whenever TMPDIR is set, so Wine runs
 # without it, and its server keeps its socket where it does by default: in a folder of /tmp,

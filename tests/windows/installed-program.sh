@@ -74,7 +74,7 @@ uninstall_entry() {
 # Before Windows 10 the installer refuses: silently with its own exit code, or in a box that
 # says why; either way it changes nothing.
 silent_install_on() {  # silent_install_on VERSION: the silent install's exit code there
-  LC_ALL=$wine_locale windows_version "$1" || { echo "winecfg /v $1 failed"; return; }
+  windows_version "$1" "$wine_locale" || { echo "winecfg /v $1 failed"; return; }
   timeout 120 env LC_ALL="$wine_locale" wine "$setup" /S >>"$work/setup.log" 2>&1
   echo "$?"
 }
@@ -102,7 +102,7 @@ check "the install on Windows 7: a box that says why, then exit code 3" \
 check "after the refusals: no uninstall entry" "" "$(uninstall_entry)"
 check "after the refusals: no program folder" "no" \
   "$([ -e "$WINEPREFIX/drive_c/Program Files/Zizovuzazar" ] && echo yes || echo no)"
-LC_ALL=$wine_locale windows_version win10 || fail "winecfg /v win10: the prefix back to Windows 10"
+windows_version win10 "$wine_locale" || fail "winecfg /v win10: the prefix back to Windows 10"
 
 # The silent install: the files in Program Files, the Start-menu shortcut, the uninstall entry.
 timeout 120 env LC_ALL="$wine_locale" wine "$setup" /S >>"$work/setup.log" 2>&1
