@@ -1,0 +1,13 @@
+"""The end-to-end tests' driver: what every driver of the real program shares.
+
+- tally: the checks, their failures and skips, and the closing line;
+- waits: the one bounded wait, which says what it waited for when it gives up;
+- processes: the processes a test starts, each ended by its PID, and a home of the test's own;
+- x11: an X server of the test's own, a window manager on it, and the one reader of what the
+  window manager does to a window;
+- accessible: the program's controls found by their accessible names, on X11 and Wayland alike;
+- x11input: real key presses, clicks at controls found by name, and the clipboard, on X11;
+- form: the form's controls by name, and the one place where coordinates stand in for names
+  (where no accessibility reaches).
+
+Drivers import it with tests/support on sys.path (see support_path)."""

@@ -1,0 +1,295 @@
+"""An X server of the driver's own, a window manager on it, and the one reader of what the
+window manager does to a window, as the X server reports it."""
+import os
+import time
+
+from Xlib import X, Xatom, display, error
+
+from .processes import read_line
+from .waits import GaveUp, wait_for
+
+STEADY = 0.6  # seconds a frame must stay put: longer than the program takes to fit a new frame
+
+
+class XServer:
+    """Xvfb at 96 pixels per inch on a display it chose itself (-displayfd), which counts as
+    its own only while the sockets listening for it are the server's."""
+
+    def __init__(self, processes, size="1024x768"):
+        self.processes = processes
+        read, write = os.pipe()
+        self.process = processes.start("xvfb", ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{size}x24",
+                                                "-dpi", "96", "-nolisten", "tcp", "-noreset"], pass_fds=(write,))
+        os.close(write)
+        number = read_line(read, 30, f"Xvfb (PID {self.process.pid}) to write its display number")
+        if not number.isdigit():
+            raise GaveUp(f"Xvfb (PID {self.process.pid}) to write its display number", 30, number or "it ended")
+        self.display = f":{number}"
+        wait_for(f"Xvfb (PID {self.process.pid}) to answer on {self.display}", self.owned, lambda seen: seen == "ours",
+                 30)
+
+    def owned(self):
+        """"ours" where the server runs and every socket listening for its display is its own."""
+        if self.process.poll() is not None:
+            return "the server ended"
+        path = f"/tmp/.X11-unix/X{self.display[1:]}"
+        with open("/proc/net/unix") as table:
+            inodes = {f[6] for f in (line.split() for line in table) if len(f) > 7 and f[7] in (path, "@" + path)}
+        if not inodes:
+            return f"no socket listens for {self.display}"
+        held = set()
+        for fd in os.listdir(f"/proc/{self.process.pid}/fd"):
+            try:
+                held.add(os.readlink(f"/proc/{self.process.pid}/fd/{fd}"))
+            except OSError:
+                pass
+        if not all(f"socket:[{inode}]" in held for inode in inodes):
+            return f"a socket for {self.display} that is not the server's"
+        return "ours"
+
+    def stop(self):
+        self.processes.end(self.process)
+
+
+def window_id(window):
+    """The id of WINDOW, given as a number, a string ("0x1a00003") or an Xlib window."""
+    if hasattr(window, "id"):
+        return window.id
+    return window if isinstance(window, int) else int(window, 0)
+
+
+class X11View:
+    """The window manager's view of the windows, read from the X server on DISPLAY: each wait
+    wakes on the server's events for the windows it watches, or every tenth of a second."""
+
+    def __init__(self, display_name=None):
+        self.screen = display.Display(display_name)
+        self.root = self.screen.screen().root
+
+    def atom(self, name):
+        return self.screen.intern_atom(name)
+
+    def window(self, window):
+        return self.screen.create_resource_object("window", window_id(window))
+
+    def watch(self, window):
+        """Asks for the events that tell of a change to WINDOW's properties, size and place."""
+        self.window(window).change_attributes(event_mask=X.PropertyChangeMask | X.StructureNotifyMask,
+                                              onerror=error.CatchError())
+        self.screen.sync()
+
+    def wake(self, seconds):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            if self.screen.pending_events():
+                self.screen.next_event()
+                return
+            time.sleep(0.01)
+
+    def wait(self, what, probe, done=bool, timeout=20.0):
+        return wait_for(what, probe, done, timeout, self.wake)
+
+    # What the server says of a window now.
+    def atom_name(self, atom):
+        try:
+            return self.screen.get_atom_name(atom)
+        except error.XError:
+            return str(atom)
+
+    def state(self, window):
+        """_NET_WM_STATE's atoms by name, or None where the window is gone."""
+        try:
+            state = self.window(window).get_full_property(self.atom("_NET_WM_STATE"), Xatom.ATOM)
+        except error.XError:
+            return None
+        return {self.atom_name(a) for a in state.value} if state else set()
+
+    def atoms(self, window, name):
+        """The atoms of property NAME by name (a window type, the allowed actions)."""
+        try:
+            value = self.window(window).get_full_property(self.atom(name), Xatom.ATOM)
+        except error.XError:
+            return None
+        return [self.atom_name(a) for a in value.value] if value else []
+
+    def transient_for(self, window):
+        try:
+            value = self.window(window).get_full_property(Xatom.WM_TRANSIENT_FOR, Xatom.WINDOW)
+        except error.XError:
+            return None
+        return value.value[0] if value and len(value.value) else None
+
+    def has_property(self, window, name):
+        try:
+            return bool(self.window(window).get_full_property(self.atom(name), X.AnyPropertyType))
+        except error.XError:
+            return False
+
+    def outer(self, window):
+        """The outer frame "X Y W H": the window's place and size with the frame extents its
+        window manager gave it; "window gone" where it is."""
+        win = self.window(window)
+        try:
+            geometry = win.get_geometry()
+            place = win.translate_coords(self.root, 0, 0)
+            extents = win.get_full_property(self.atom("_NET_FRAME_EXTENTS"), Xatom.CARDINAL)
+        except error.XError:
+            return "window gone"
+        left, right, top, bottom = extents.value if extents and len(extents.value) == 4 else (0, 0, 0, 0)
+        border = geometry.border_width
+        # translate_coords gives where the root's origin lies in the window: the window lies at minus that.
+        return (f"{-place.x - border - left} {-place.y - border - top} "
+                f"{geometry.width + left + right} {geometry.height + top + bottom}")
+
+    def client_area(self, window):
+        """(X, Y, W, H) of WINDOW's own area on the screen, or None where it is gone."""
+        win = self.window(window)
+        try:
+            geometry = win.get_geometry()
+            place = win.translate_coords(self.root, 0, 0)
+        except error.XError:
+            return None
+        return -place.x, -place.y, geometry.width, geometry.height
+
+    def viewable(self, window):
+        try:
+            return self.window(window).get_attributes().map_state == X.IsViewable
+        except error.XError:
+            return False
+
+    def mark(self):
+        """The window the running window manager names on the root window, where it exists:
+        "0xN", "0xN (gone)" or "none"."""
+        check = self.root.get_full_property(self.atom("_NET_SUPPORTING_WM_CHECK"), Xatom.WINDOW)
+        if not check or not check.value:
+            return "none"
+        try:
+            self.window(check.value[0]).get_geometry()
+        except error.XError:
+            return f"0x{check.value[0]:x} (gone)"
+        return f"0x{check.value[0]:x}"
+
+    def managed(self):
+        return self.mark() not in ("none",) and not self.mark().endswith("(gone)")
+
+    def frame_of(self, window):
+        """The top-level window that holds WINDOW: its frame, or itself where it has none."""
+        win = self.window(window)
+        try:
+            while True:
+                parent = win.query_tree().parent
+                if parent.id == self.root.id:
+                    return f"0x{win.id:x}"
+                win = parent
+        except error.XError:
+            return "window gone"
+
+    def title(self, window):
+        win = self.window(window)
+        try:
+            name = win.get_full_property(self.atom("_NET_WM_NAME"), self.atom("UTF8_STRING"))
+            if name:
+                return name.value.decode(errors="replace")
+            return win.get_wm_name()
+        except error.XError:
+            return None
+
+    def shown_titled(self, title):
+        """The viewable windows titled TITLE; where a window manager runs, only those it manages
+        (with a WM_STATE): a frame the manager draws by a client of its own bears the title too."""
+        managed = self.managed()
+        wm_state = self.atom("WM_STATE")
+        found = []
+
+        def walk(win):
+            try:
+                children = win.query_tree().children
+            except error.XError:
+                return
+            for child in children:
+                try:
+                    if (child.get_attributes().map_state == X.IsViewable and self.title(child) == title
+                            and (not managed or child.get_full_property(wm_state, X.AnyPropertyType))):
+                        found.append(child.id)
+                except error.XError:
+                    continue
+                walk(child)
+        walk(self.root)
+        return found
+
+    # Waits on what the window manager does.
+    def window_titled(self, title, timeout=30.0):
+        """Waits for a window of exactly TITLE to be shown; its id."""
+        self.root.change_attributes(event_mask=X.SubstructureNotifyMask | X.PropertyChangeMask)
+        found = self.wait(f'a window titled "{title}" to be shown', lambda: self.shown_titled(title),
+                          timeout=timeout)
+        return found[0]
+
+    def settled_outer(self, window, expected=None, timeout=20.0):
+        """The outer frame once it is EXPECTED ("X Y W H", or any for None) and has stayed so
+        STEADY seconds: a window manager places a window in steps."""
+        self.watch(window)
+        since = [None, 0.0]
+
+        def seen():
+            now = self.outer(window)
+            if now != since[0]:
+                since[:] = [now, time.monotonic()]
+            return now
+
+        def done(now):
+            return (expected is None or now == expected) and now != "window gone" \
+                and time.monotonic() - since[1] >= STEADY
+        what = f"the outer frame of 0x{window_id(window):x} to stay " + (f"at {expected}" if expected else "put")
+        try:
+            return self.wait(what, seen, done, timeout)
+        except GaveUp:
+            if expected is None:
+                raise
+            return since[0]  # the caller's check says what it was
+
+    def state_is(self, window, wanted=(), unwanted=(), timeout=20.0):
+        self.watch(window)
+        return self.wait(f"_NET_WM_STATE of 0x{window_id(window):x} with {' '.join(wanted)} and without "
+                         f"{' '.join(unwanted)}", lambda: self.state(window),
+                         lambda s: s is not None and set(wanted) <= s and not set(unwanted) & s, timeout)
+
+    def property_there(self, window, name, timeout=20.0):
+        self.watch(window)
+        return self.wait(f"0x{window_id(window):x} to have {name}", lambda: self.has_property(window, name),
+                         timeout=timeout)
+
+    def gone(self, window, timeout=20.0):
+        self.watch(window)
+        return self.wait(f"0x{window_id(window):x} to be no longer viewable", lambda: not self.viewable(window),
+                         timeout=timeout)
+
+    def new_manager(self, previous, timeout=20.0):
+        """Waits until a window manager has taken the screen: its mark names a window that
+        exists, and is not PREVIOUS (that of the one it replaces)."""
+        self.root.change_attributes(event_mask=X.PropertyChangeMask)
+        return self.wait(f"a window manager to take the screen (its mark not {previous})", self.mark,
+                         lambda m: m not in ("none", previous) and not m.endswith("(gone)"), timeout)
+
+    def framed_anew(self, window, old_frame, timeout=20.0):
+        self.watch(window)
+        return self.wait(f"0x{window_id(window):x} to be framed anew (not in {old_frame})",
+                         lambda: self.frame_of(window),
+                         lambda f: f not in ("window gone", old_frame, f"0x{window_id(window):x}"), timeout)
+
+
+class WindowManager:
+    """A window manager on VIEW's display, started once the one before it (if any) has left
+    its mark; taken as running once it has left its own."""
+
+    def __init__(self, processes, view, argv, name=None):
+        self.processes, self.view = processes, view
+        before = view.mark()
+        self.process = processes.start(name or os.path.basename(argv[0]), argv)
+        view.new_manager(before)
+
+    def stop(self):
+        self.processes.end(self.process)
+        self.view.root.change_attributes(event_mask=X.PropertyChangeMask)
+        self.view.wait("the window manager's mark to leave the root window", lambda: not self.view.managed(),
+                       timeout=10)

@@ -1,0 +1,93 @@
+"""Real input on X11, as a user gives it: key presses, text typed, clicks at the controls
+found by their accessible names, and the clipboard read back."""
+import random
+import subprocess
+
+from . import accessible, form
+from .waits import GaveUp, wait_for
+
+BOUND = 15  # seconds: the X tools wait without end for a client that does not answer
+
+
+def tool(*argv, stdin=None):
+    """Runs an X tool (xdotool, xclip) for at most BOUND seconds; its output."""
+    try:
+        return subprocess.run(argv, input=stdin, capture_output=True, timeout=BOUND).stdout
+    except subprocess.TimeoutExpired:
+        raise GaveUp(" ".join(argv), BOUND, "no answer") from None
+
+
+def key(*keys):
+    tool("xdotool", "key", *keys)
+
+
+def type_text(text):
+    tool("xdotool", "type", "--delay", "20", text)
+
+
+def click_at(x, y):
+    tool("xdotool", "mousemove", str(x), str(y), "click", "1")
+
+
+def on_screen(view, window, app, node):
+    """Where NODE's middle lies in the X server's pixels: the interface may give the toolkit's
+    device-independent pixels, so the point is scaled by the window's client area in each."""
+    frame = app.top_level(node)
+    fx, fy, fw, fh = accessible.extents(frame)
+    x, y, w, h = view.client_area(window)
+    cx, cy, cw, ch = accessible.extents(node)
+    if fw <= 0 or fh <= 0:
+        raise GaveUp("the window's extents from the accessibility interface", 0, (fx, fy, fw, fh))
+    return x + (cx + cw // 2 - fx) * w // fw, y + (cy + ch // 2 - fy) * h // fh
+
+
+def point(view, window, app, control):
+    """The X pixel at the middle of CONTROL (a form.* pair) in WINDOW."""
+    node = app.wait_control(*control)
+    return on_screen(view, window, app, node)
+
+
+def click(view, window, app, control):
+    click_at(*point(view, window, app, control))
+
+
+def clipboard():
+    try:
+        return subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True,
+                              timeout=BOUND).stdout.decode(errors="replace")
+    except subprocess.TimeoutExpired:
+        return "(no answer from the clipboard's owner)"
+
+
+def to_clipboard(processes, text):
+    """Puts TEXT on the clipboard, held by an xclip of the driver's own until another copy
+    takes it, and waits until the clipboard holds it."""
+    process = processes.start("clipboard", ["xclip", "-selection", "clipboard", "-quiet"], text=text)
+    wait_for(f"the clipboard to hold the text of {len(text)} characters put there", clipboard,
+             lambda now: now == text, 10)
+    return process
+
+
+def copied(processes, *keys):
+    """Presses KEYS (a copy) and returns the text that then lands on the clipboard. A mark of
+    the driver's own goes on the clipboard first, so that only a new copy ends the wait."""
+    mark = f"(the test's clipboard mark {random.randrange(10 ** 9)})"
+    holder = to_clipboard(processes, mark)
+    key(*keys)
+    text = wait_for(f"a copy by {' '.join(keys)} to reach the clipboard", clipboard, lambda now: now != mark, 10)
+    processes.end(holder, 2)
+    return text
+
+
+def count(view, window, app, text):
+    """Types TEXT into the input field, replacing what it held, and presses CONTEGGIA."""
+    click(view, window, app, form.INPUT)
+    key("ctrl+a", "BackSpace")
+    type_text(text)
+    click(view, window, app, form.COUNT)
+
+
+def result(view, window, app, processes):
+    """The result field's text, as a user copies it."""
+    click(view, window, app, form.RESULT)
+    return copied(processes, "ctrl+a", "ctrl+c")
