@@ -61,15 +61,23 @@ class Session:
         self.seen = view.windows()
         return self.seen
 
+    def waited(self, what, probe, done=bool, timeout=10.0):
+        """wait_for's value, or None where it gave up, said then: the checks on what it waited
+        for fail with their own names."""
+        try:
+            return wait_for(what, probe, done, timeout)
+        except GaveUp as gave_up:
+            print(gave_up, flush=True)
+            return None
+
     def window(self, view, title, kind=None, timeout=15.0):
         """The compositor's window TITLE (of KIND, where the reader gives kinds) once it has
-        one, or None, the wait's giving up counted."""
+        one; a window of no title where it gave up."""
         def found():
             return next((w for w in self.windows(view) if w.title == title
                          and (kind is None or w.facts.get("kind") == kind)), None)
         what = f"{self.compositor.row.name} to show the window {title!r}" + (f" as {kind}" if kind else "")
-        return self.tally.wait(wait_for, what, found, lambda w: w is not None,
-                               timeout) or wayland.Window(None, None, {})
+        return self.waited(what, found, lambda w: w is not None, timeout) or wayland.Window(None, None, {})
 
     def exit_code(self, process, seconds=5.0):
         """The program's exit status once it ended by itself, or "still running after S s"."""
@@ -290,8 +298,7 @@ def sway(s):
     if not any(o.startswith("HEADLESS-2 ") for o in view.outputs()):
         view.ask("create_output")
     both = "HEADLESS-1 1 0,0 1024x768 HEADLESS-2 2 1024,0 512x384"
-    outputs = s.tally.wait(wait_for, "sway's two outputs side by side", lambda: " ".join(view.outputs()),
-                           lambda now: now == both, 10)
+    outputs = s.waited("sway's two outputs side by side", lambda: " ".join(view.outputs()), lambda now: now == both)
     s.check("two outputs side by side, of scale 1 and 2", "yes", "yes" if outputs else "no")
 
     run, driven = s.start("program", XDG_CURRENT_DESKTOP="sway"), Driven()
@@ -323,10 +330,10 @@ def sway(s):
     for scale in (2, 1):
         mark = run.trace.mark()
         view.ask("output", "HEADLESS-1", "scale", str(scale))
-        drawn = s.tally.wait(wait_for, f"the main window to be drawn whole after the output's scale became {scale}",
-                             lambda: drawn_whole(s, view, run.trace, surface, mark), lambda seen: seen[0])
+        drawn = s.waited(f"the main window to be drawn whole after the output's scale became {scale}",
+                         lambda: drawn_whole(s, view, run.trace, surface, mark), lambda seen: seen.right)
         if drawn:
-            print(f"output scale {scale} while it runs: {drawn[1]}", flush=True)
+            print(f"output scale {scale} while it runs: {drawn}", flush=True)
         s.check(f"output scale {scale} while it runs: the main window drawn whole", "yes", "yes" if drawn else "no")
         screenshot(view, f"sway-scale-{scale}.png")
 
@@ -352,22 +359,30 @@ def sway(s):
     view.ask("focus", "output", "HEADLESS-2")
     view.ask(f"for_window {SWAY_APP} floating enable")
     second = s.start("second", XDG_CURRENT_DESKTOP="sway")
-    window = s.tally.wait(wait_for, "the program started again to make its window", second.trace.main_window,
-                          timeout=10)
+    window = s.waited("the program started again to make its window", second.trace.main_window)
     on_output(s, view, second.trace, window.surface if window else None, 0, "HEADLESS-2", 2,
               "started on HEADLESS-2 (scale 2)", "the main window started on HEADLESS-2 at 492 x 326, drawn at scale 2")
     screenshot(view, "sway-started-on-HEADLESS-2.png", "HEADLESS-2")
     s.check("exit code of the program started again, after SIGTERM", 0, s.processes.end(second, 10))
 
 
+class Seen(str):
+    """What a probe saw, said as text, and whether it is what was waited for (.right)."""
+
+    def __new__(cls, right, text):
+        seen = super().__new__(cls, text)
+        seen.right = right
+        return seen
+
+
 def drawn_whole(s, view, trace, surface, mark):
-    """(whether, what): the main window's last buffer since MARK against sway's size of it."""
+    """The main window's last buffer since MARK against sway's size of it."""
     buffers = trace.buffers(surface, mark)
     scale, w, h = buffers[-1] if buffers else (None, None, None)
     main = next((w for w in s.windows(view) if w.title == MAIN), None)
     cw, ch = main.facts["client"] if main else (None, None)
     said = f"buffer at scale {scale or 'none'}: {w or '?'} x {h or '?'} for sway's {cw or '?'} x {ch or '?'}"
-    return bool(scale and cw and w == scale * cw and h == scale * ch), said
+    return Seen(bool(scale and cw and w == scale * cw and h == scale * ch), said)
 
 
 def on_output(s, view, trace, surface, mark, output, scale, name, what):
@@ -380,11 +395,12 @@ def on_output(s, view, trace, surface, mark, output, scale, name, what):
         right = (main.facts.get("kind"), main.facts.get("output"), main.facts.get("client")) == \
             ("floating", output, (492, 326)) and last == (scale, scale * 492, scale * 326)
         client = main.facts.get("client") or ("?", "?")
-        return right, (f"{main.facts.get('kind')} on {main.facts.get('output') or 'no output'}, {client[0]} {client[1]} "
-                       f"in sway, last buffer at scale {last[0] or 'none'}: {last[1] or '?'} x {last[2] or '?'}")
-    shown = s.tally.wait(wait_for, what, seen, lambda now: now[0])
+        return Seen(right, f"{main.facts.get('kind')} on {main.facts.get('output') or 'no output'}, "
+                           f"{client[0]} {client[1]} in sway, last buffer at scale {last[0] or 'none'}: "
+                           f"{last[1] or '?'} x {last[2] or '?'}")
+    shown = s.waited(what, seen, lambda now: now.right)
     if shown:
-        print(f"{name}: {shown[1]}", flush=True)
+        print(f"{name}: {shown}", flush=True)
     s.check(f"{name}: 492 x 326, drawn at scale {scale}", "yes", "yes" if shown else "no")
 
 
