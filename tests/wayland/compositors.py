@@ -432,7 +432,7 @@ def main(key, program):
             try:
                 # Before the accessibility bus, as a session starts them.
                 compositor = wayland.Compositor(processes, folder, compositor_key)
-            except GaveUp as gave_up:
+            except (GaveUp, OSError) as gave_up:  # OSError: it could not be started at all
                 if offers_check:
                     tally.check(f"{name} offers Wayland", "yes", f"no: {gave_up}")
                 else:

@@ -8,6 +8,7 @@ import re
 import shutil
 import subprocess
 import sys
+import time
 from dataclasses import dataclass, field
 
 from .waits import GaveUp, wait_for
@@ -424,8 +425,9 @@ def unavailable(key):
 
 class Compositor:
     """The compositor of row KEY, started by PROCESSES with its log in FOLDER, once its Wayland
-    socket (and its IPC socket, where it has one) is in the runtime folder. .wayland_display,
-    .display (its Xwayland's, or None), .view (its reader), .environment() for its clients."""
+    socket (and its IPC socket, where it has one) is in the runtime folder: .wayland_display,
+    .display (its Xwayland's, or None), .reader() (its view), .environment() for its clients,
+    .stop()."""
 
     def __init__(self, processes, folder, key):
         reason = unavailable(key)
@@ -448,12 +450,21 @@ class Compositor:
                 self.ipc = ipc
                 return socket
             return "no socket yet"
-        self.wayland_display = wait_for(f"{self.row.name} (PID {self.process.pid}) to offer Wayland", up,
-                                        lambda seen: seen.startswith("wayland-"), self.row.started_in)
+        what, began = f"{self.row.name} (PID {self.process.pid}) to offer Wayland", time.monotonic()
+        # A compositor that ended will offer nothing: the wait ends with it.
+        seen = wait_for(what, up, lambda seen: seen.startswith("wayland-") or self.process.poll() is not None,
+                        self.row.started_in)
+        if not seen.startswith("wayland-"):
+            raise GaveUp(what, round(time.monotonic() - began, 1), seen)
+        self.wayland_display = seen
         self.display = None
         if self.row.xwayland:
-            self.display = wait_for(f"{self.row.name} (PID {self.process.pid}) to lock an X display for Xwayland",
-                                    lambda: display_locked_by(self.process.pid), timeout=10)
+            # Without it the program's checks as a native client where Xwayland is there fail.
+            try:
+                self.display = wait_for(f"{self.row.name} (PID {self.process.pid}) to lock an X display for "
+                                        "Xwayland", lambda: display_locked_by(self.process.pid), timeout=10)
+            except GaveUp as gave_up:
+                print(gave_up, flush=True)
 
     def environment(self, **extra):
         """The environment of a client of this compositor: the driver's own, without another
