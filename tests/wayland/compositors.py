@@ -73,11 +73,9 @@ class Session:
     def window(self, view, title, kind=None, timeout=15.0):
         """The compositor's window TITLE (of KIND, where the reader gives kinds) once it has
         one; a window of no title where it gave up."""
-        def found():
-            return next((w for w in self.windows(view) if w.title == title
-                         and (kind is None or w.facts.get("kind") == kind)), None)
         what = f"{self.compositor.row.name} to show the window {title!r}" + (f" as {kind}" if kind else "")
-        return self.waited(what, found, lambda w: w is not None, timeout) or wayland.Window(None, None, {})
+        return self.waited(what, lambda: wayland.titled(self.windows(view), title, kind),
+                           lambda w: w is not wayland.NO_WINDOW, timeout) or wayland.NO_WINDOW
 
     def exit_code(self, process, seconds=5.0):
         """The program's exit status once it ended by itself, or "still running after S s"."""
@@ -121,10 +119,10 @@ def to_the_end(app, box):
 
 class Driven:
     """What driving the program to the box and on to its end read."""
-    box = title = text = count = None
+    app = box = title = text = count = None
 
 
-def drive_to_the_box(s, driven, run, check_shown=True):
+def drive_to_the_box(s, driven, check_shown=True):
     """Held there while the compositor is asked about the box; on weston, where the trace
     tells of the box, its text's check stands for its showing."""
     with s.tally.part("driven to the error box through the accessibility interface"):
@@ -166,10 +164,10 @@ def screenshot(view, name, *where):
 def weston(s):
     """Driven to its end by "Esci"; then ended by SIGTERM; then by the compositor's stopping."""
     run, driven = s.start("driven", QT_QPA_PLATFORM="wayland"), Driven()
-    drive_to_the_box(s, driven, run, check_shown=False)
+    drive_to_the_box(s, driven, check_shown=False)
     drive_to_the_end(s, driven, run)
     windows = s.windows(s.compositor.reader(run.trace))
-    main = windows[0] if windows else wayland.Window(None, None, {})
+    main = windows[0] if windows else wayland.NO_WINDOW
     print(f"app id under weston: {main.app_id}", flush=True)
     s.check("app id", APP_ID, main.app_id)
     s.check("window title", MAIN, main.title)
@@ -243,9 +241,9 @@ def weston_shadow(s):
     and places, its window geometry, is 492 x 326 with the shadow outside it, and the error box
     adds no sub-surface to any window."""
     run, driven = s.start("driven", QT_QPA_PLATFORM="wayland", QT_WAYLAND_DECORATION=DECORATION), Driven()
-    drive_to_the_box(s, driven, run, check_shown=False)
+    drive_to_the_box(s, driven, check_shown=False)
     drive_to_the_end(s, driven, run)
-    main = next(iter(s.windows(s.compositor.reader(run.trace))), wayland.Window(None, None, {}))
+    main = next(iter(s.windows(s.compositor.reader(run.trace))), wayland.NO_WINDOW)
     geometry = main.facts.get("geometry")
     print(f"main window's geometry under the {DECORATION} decoration: {geometry or 'none'}", flush=True)
     left, top, width, height = geometry or (0, 0, None, None)
@@ -262,13 +260,13 @@ def kwin(s):
     window of the main window's, of fixed size; through KWin's scripting interface."""
     view = s.compositor.reader()
     run, driven = s.start("program", XDG_CURRENT_DESKTOP="KDE"), Driven()
-    drive_to_the_box(s, driven, run)
+    drive_to_the_box(s, driven)
     # The box shown, it is among KWin's windows once KWin has mapped it.
     box = s.window(view, BOX)
     screenshot(view, "kwin-wayland-box.png")
     native_client(s, "Plasma", run)
     drawn_in_software(s, "Plasma", run)
-    main = next((w for w in s.seen if w.title == MAIN), wayland.Window(None, None, {}))
+    main = wayland.titled(s.seen, MAIN)
     client, frame = main.facts.get("client", " ").split(" ")[1], main.facts.get("frame", " ").split(" ")[1]
     s.check("main window's app id", APP_ID, main.app_id)
     s.check("main window's client area", "492x326", client)
@@ -302,13 +300,13 @@ def sway(s):
     s.check("two outputs side by side, of scale 1 and 2", "yes", "yes" if outputs else "no")
 
     run, driven = s.start("program", XDG_CURRENT_DESKTOP="sway"), Driven()
-    drive_to_the_box(s, driven, run)
+    drive_to_the_box(s, driven)
     # The box shown, it is in sway's tree once sway has mapped it.
     box = s.window(view, BOX, "floating", timeout=10)
     screenshot(view, "sway-box.png")
     native_client(s, "sway", run)
     drawn_in_software(s, "sway", run)
-    main = next((w for w in s.seen if w.title == MAIN), wayland.Window(None, None, {}))
+    main = wayland.titled(s.seen, MAIN)
     s.check("main window's app id", APP_ID, main.app_id)
     s.check("main window on the Wayland shell", "xdg_shell", main.facts.get("shell"))
     s.check("main window tiled, under sway's title bar", "tiled normal",
@@ -379,8 +377,7 @@ def drawn_whole(s, view, trace, surface, mark):
     """The main window's last buffer since MARK against sway's size of it."""
     buffers = trace.buffers(surface, mark)
     scale, w, h = buffers[-1] if buffers else (None, None, None)
-    main = next((w for w in s.windows(view) if w.title == MAIN), None)
-    cw, ch = main.facts["client"] if main else (None, None)
+    cw, ch = wayland.titled(s.windows(view), MAIN).facts.get("client", (None, None))
     said = f"buffer at scale {scale or 'none'}: {w or '?'} x {h or '?'} for sway's {cw or '?'} x {ch or '?'}"
     return Seen(bool(scale and cw and w == scale * cw and h == scale * ch), said)
 
@@ -389,7 +386,7 @@ def on_output(s, view, trace, surface, mark, output, scale, name, what):
     """Checks NAME: the main window shows on OUTPUT at 492 x 326 as sway has it, floating, its
     last buffer since the trace's line MARK at SCALE and as large."""
     def seen():
-        main = next((w for w in s.windows(view) if w.title == MAIN), wayland.Window(None, None, {}))
+        main = wayland.titled(s.windows(view), MAIN)
         buffers = trace.buffers(surface, mark) if surface else []
         last = buffers[-1] if buffers else (None, None, None)
         right = (main.facts.get("kind"), main.facts.get("output"), main.facts.get("client")) == \

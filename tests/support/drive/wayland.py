@@ -186,6 +186,16 @@ class Window:
     facts: dict = field(default_factory=dict)
 
 
+NO_WINDOW = Window(None, None, {})  # where the compositor showed none: every check on it fails
+
+
+def titled(windows, title, kind=None):
+    """The first of WINDOWS titled TITLE (and of KIND, where the reader gives kinds), or
+    NO_WINDOW."""
+    return next((w for w in windows if w.title == title and (kind is None or w.facts.get("kind") == kind)),
+                NO_WINDOW)
+
+
 def display_locked_by(pid):
     """The X display whose lock file names the process PID: the one a compositor started for
     its Xwayland, ":N", or None while there is none."""
