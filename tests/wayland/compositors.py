@@ -74,8 +74,12 @@ class Session:
         """The compositor's window TITLE (of KIND, where the reader gives kinds) once it has
         one; a window of no title where it gave up."""
         what = f"{self.compositor.row.name} to show the window {title!r}" + (f" as {kind}" if kind else "")
-        return self.waited(what, lambda: wayland.titled(self.windows(view), title, kind),
-                           lambda w: w is not wayland.NO_WINDOW, timeout) or wayland.NO_WINDOW
+        try:
+            return wait_for(what, lambda: wayland.titled(self.windows(view), title, kind),
+                            lambda w: w is not wayland.NO_WINDOW, timeout)
+        except GaveUp as gave_up:
+            print(f"{gave_up}; its windows then: {[(w.title, w.facts.get('kind')) for w in self.seen]}", flush=True)
+            return wayland.NO_WINDOW
 
     def exit_code(self, process, seconds=5.0):
         """The program's exit status once it ended by itself, or "still running after S s"."""
