@@ -7,6 +7,8 @@
   window manager does to a window;
 - accessible: the program's controls found by their accessible names, on X11 and Wayland alike;
 - x11input: real key presses, clicks at controls found by name, and the clipboard, on X11;
+- wayland: a Wayland compositor of the driver's own (weston, KWin, sway, each a row of a
+  table), the one reader of its view per compositor, and the program's Wayland trace read back;
 - form: the form's controls by name, and the one place where coordinates stand in for names
   (where no accessibility reaches).
 
