@@ -185,7 +185,7 @@ class Driver:
         try:
             window = view.window_titled(MAIN)
         except GaveUp as gave_up:
-            self.tally.fail(str(gave_up))
+            self.tally.fail(f"{gave_up}; the shell shows: {self.shown()}")
             self.ended_already(program)
             window = None
         check("the window is a client of Xwayland", "yes", "yes" if window else "no")
@@ -199,9 +199,9 @@ class Driver:
         self.shot("window")
 
         app = accessible.Application()
-        self.focus(view, window)
-        x11input.count(view, window, app, "x")
         with self.tally.part("the error box"):
+            self.focus(view, window)
+            x11input.count(view, window, app, "x")
             box = view.window_titled(BOX)
             # Managed once the shell has said what it allows the box, and placed where it stays.
             view.property_there(box, "_NET_WM_ALLOWED_ACTIONS")
@@ -222,15 +222,21 @@ class Driver:
                   self.window_tree(window, box))
             check("box text", box_text(BOX, "'x' is not a valid integer value."), self.error_box(view, window, box))
         check("after the box, no window left", "", self.window_tree(window))
-        self.focus(view, window)
-        x11input.count(view, window, app, "10")
-        check("count after the box", "9496", x11input.result(view, window, app, self.processes))
-        x11input.click(view, window, app, form.EXIT)
-        try:
-            code = str(self.processes.ended(program))
-        except GaveUp as gave_up:
-            code = f"still running: {gave_up}"
-        check("Esci ends the program", "0", code)
+        with self.tally.part("count after the box"):
+            self.focus(view, window)
+            x11input.count(view, window, app, "10")
+            check("count after the box", "9496", x11input.result(view, window, app, self.processes))
+        with self.tally.part("Esci ends the program"):
+            x11input.click(view, window, app, form.EXIT)
+            try:
+                code = str(self.processes.ended(program))
+            except GaveUp as gave_up:
+                code = f"still running: {gave_up}"
+            check("Esci ends the program", "0", code)
+
+    def shown(self):
+        """The windows the shell shows, by title and client type."""
+        return ", ".join(f"{w['title']!r} ({w['client']})" for w in self.shell.windows()) or "none"
 
     def focus(self, view, window):
         """Activates WINDOW and waits until it has the keyboard: the shell may announce the
