@@ -34,7 +34,6 @@ As a command (for bench/gnome-scales.sh), with tests/support on PYTHONPATH:
   python3 -m drive.gnome box JSON            a window's JSON line said as an error box's
                                              description
   python3 -m drive.gnome allowed JSON        what the shell allows that window
-  python3 -m drive.gnome dpi DPI             waits until X clients are told DPI (Xft/DPI)
 
 Each call is bounded (the bus's timeout is 10 s) and says what failed."""
 import glob
@@ -47,6 +46,7 @@ import subprocess
 import sys
 import time
 
+from .processes import Processes, start_bus
 from .waits import GaveUp, wait_for
 
 TIMEOUT = 10000  # milliseconds, for each call on the bus
@@ -439,7 +439,6 @@ class Session:
             os.environ["GSETTINGS_BACKEND"] = "keyfile"
         for name in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY"):
             os.environ.pop(name, None)
-        from .processes import start_bus
         # The shell wants a system bus (for the services it asks after, all of which may be missing).
         start_bus(processes, folder, "system")
         start_bus(processes, folder, "session")
@@ -511,7 +510,6 @@ def field(window, key):
 
 def _session(folder, features, *monitors):
     """A session for a benchmark's shell, kept until SIGTERM."""
-    from .processes import Processes
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
     with Processes(folder) as processes:
         session = Session(processes, folder, monitors, features)
@@ -565,11 +563,6 @@ def main(command, *args):
         print(box(json.loads(args[0])))
     elif command == "allowed":
         print(allowed(json.loads(args[0])))
-    elif command == "dpi":
-        from .x11 import X11View
-        view = X11View()
-        wait_for(f"GNOME's settings service to tell X clients {args[0]} dpi", lambda: f"Xft/DPI {published_dpi(view)}",
-                 lambda s: s == f"Xft/DPI {args[0]}", 10)
     else:
         raise ShellError(f"unknown command {command}")
 
