@@ -453,8 +453,10 @@ class Session:
             "gnome-shell", ["gnome-shell", "--unsafe-mode", "--wayland", "--headless",
                             *[a for m in monitors for a in ("--virtual-monitor", m)],
                             f"--wayland-display={self.socket}"], env={**os.environ, **desktop})
-        self.display = wait_for("gnome-shell's Wayland socket and X display", self.offers_displays,
-                                lambda seen: seen.startswith(":"), 40)
+        what = "gnome-shell's Wayland socket and X display"
+        self.display = wait_for(what, self.offers_displays, lambda seen: seen.startswith((":", "gnome-shell ended")), 40)
+        if not self.display.startswith(":"):
+            raise GaveUp(what, 0, self.display)  # it will offer none now
         auth = sorted(glob.glob(os.path.join(os.environ["XDG_RUNTIME_DIR"], ".mutter-Xwaylandauth.*")))
         os.environ["DISPLAY"] = self.display
         if auth:
