@@ -40,8 +40,7 @@ tests=$here/../tests
 out=${2:-$(mktemp -d /tmp/gnome-scales.XXXXXX)}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
-. "$tests/support/xserver.sh"
-. "$tests/support/driver.sh"
+. "$tests/support/wait.sh"
 . "$tests/support/xsettings.sh"
 . "$tests/e2e/waits.sh"
 command -v gnome-shell >/dev/null || { echo "gnome-shell is not installed"; exit 1; }
@@ -49,10 +48,11 @@ command -v gnome-shell >/dev/null || { echo "gnome-shell is not installed"; exit
 # clients in, and runs none where it cannot: a chroot needs /sys mounted.
 [ -d /sys/fs/cgroup ] || echo "no /sys/fs/cgroup: a shell from GNOME 48 on will run no X clients"
 py=/usr/bin/python3
-shell_py() { $py "$tests/e2e/gnome_shell.py" "$@"; }
+# The session and the shell's view, as the GNOME test has them (tests/support/drive/gnome.py).
+shell_py() { PYTHONPATH="$tests/support" $py -m drive.gnome "$@"; }
 
 work=$(mktemp -d)
-shell_pid="" xsettings_pid="" pid=""
+session_pid="" pid=""
 cleanup() {
   [ -z "$pid" ] || kill "$pid" 2>/dev/null
   stop_session
@@ -61,48 +61,36 @@ cleanup() {
 trap cleanup EXIT
 [ -d /tmp/.X11-unix ] || mkdir -m 1777 /tmp/.X11-unix
 
-# start_session NAME FEATURES MONITOR...: a shell of its own, on buses of its own, with
-# mutter's experimental FEATURES (a GVariant string array) and a virtual monitor of each
-# size; its settings in a key file of the session's own, which the shell reads as GNOME's
-# settings service does. Leaves the overview the session begins in.
+# start_session NAME FEATURES MONITOR...: a GNOME session of its own (gnome-shell on buses of
+# its own, GNOME's settings service beside it, the overview it begins in left), with mutter's
+# experimental FEATURES (a GVariant string array) and a virtual monitor of each size; its
+# settings in a key file of the session's own, which the shell reads as GNOME's settings
+# service does. Leaves its displays and buses in the environment, $socket its Wayland socket.
 start_session() {
-  local name=$1 features=$2 monitor monitors=()
+  local name=$1 features=$2
   shift 2
-  for monitor; do monitors+=(--virtual-monitor "$monitor"); done
   session=$work/$name
   mkdir -p "$session/runtime" "$session/config/glib-2.0/settings"
   chmod 700 "$session/runtime"
   session_features=$features
   write_settings 1
   export XDG_RUNTIME_DIR=$session/runtime XDG_CONFIG_HOME=$session/config GSETTINGS_BACKEND=keyfile NO_AT_BRIDGE=1
-  unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM XAUTHORITY
-  bus_pids=""
-  start_bus system
-  start_bus session
-  socket="wayland-ziz-$$-$name"
-  # Unsafe mode opens the shell's Eval to the benchmark: the window list and the keyboard.
-  XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME \
-    gnome-shell --unsafe-mode --wayland --headless "${monitors[@]}" --wayland-display="$socket" \
-    >"$session/shell.log" 2>&1 &
-  shell_pid=$!
-  display=$(wait_until "gnome-shell's Wayland socket and X display" 40 offers_displays) ||
-    { tail -5 "$session/shell.log"; return 1; }
-  XAUTHORITY=$(ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.* 2>/dev/null | head -1)
-  export DISPLAY=$display XAUTHORITY
-  # As a session does: the services the bus starts on demand (the desktop's portals among them)
-  # reach the shell's displays.
-  dbus-update-activation-environment DISPLAY XAUTHORITY WAYLAND_DISPLAY="$socket" XDG_SESSION_TYPE=wayland \
-    XDG_CURRENT_DESKTOP=GNOME XDG_RUNTIME_DIR XDG_CONFIG_HOME GSETTINGS_BACKEND >/dev/null 2>&1
-  # As in a session: GNOME's settings service tells X clients the scale (Xft/DPI).
-  if [ -x /usr/libexec/gsd-xsettings ]; then
-    GDK_BACKEND=x11 /usr/libexec/gsd-xsettings >"$session/xsettings.log" 2>&1 &
-    xsettings_pid=$!
-  fi
-  wait_until "the shell to begin in its overview" 30 overview_is true >/dev/null || return 1
-  gdbus call --session --timeout 10 --dest org.gnome.Shell --object-path /org/gnome/Shell \
-    --method org.freedesktop.DBus.Properties.Set org.gnome.Shell OverviewActive '<false>' >/dev/null
-  wait_until "the overview to close" 20 overview_is false >/dev/null
-  wait_until "the shell's virtual keyboard to be plugged in" 10 shell_py keyboard >/dev/null
+  unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM XAUTHORITY DBUS_SESSION_BUS_ADDRESS DBUS_SYSTEM_BUS_ADDRESS
+  # Not through shell_py: $! must be the session's own PID.
+  PYTHONPATH="$tests/support" $py -m drive.gnome session "$session" "$features" "$@" >"$session/session.log" 2>&1 &
+  session_pid=$!
+  wait_until "the GNOME session $name to be ready" 180 session_ready || { tail -5 "$session/session.log"; return 1; }
+  set -a
+  . "$session/environment"
+  set +a
+  socket=$WAYLAND_DISPLAY
+  unset WAYLAND_DISPLAY
+}
+session_ready() {
+  [ ! -s "$session/environment" ] || return 0
+  gone "$session_pid" >/dev/null && { echo "it ended: $(tail -1 "$session/session.log")"; return 1; }
+  echo "starting"
+  return 1
 }
 # write_settings TEXT_SCALE: the session's settings: mutter's features and the desktop's text
 # scaling factor (the font size that GNOME's settings service turns into Xft/DPI). The
@@ -124,62 +112,25 @@ xft_dpi_is() {
   echo "Xft.dpi ${now:-unset}"
   [ "$now" == "$1" ]
 }
-overview_is() {
-  local now
-  now=$(gdbus call --session --timeout 10 --dest org.gnome.Shell --object-path /org/gnome/Shell \
-    --method org.freedesktop.DBus.Properties.Get org.gnome.Shell OverviewActive 2>&1 | grep -o 'true\|false\|Error.*')
-  echo "overview $now"
-  [ "$now" == "$1" ]
-}
 stop_session() {
-  [ -z "$xsettings_pid" ] || kill "$xsettings_pid" 2>/dev/null
-  [ -z "$shell_pid" ] || end_process "$shell_pid" gnome-shell
-  # shellcheck disable=SC2086
-  [ -z "${bus_pids:-}" ] || kill $bus_pids 2>/dev/null
-  release_runtime
-  shell_pid="" xsettings_pid="" bus_pids=""
+  [ -n "$session_pid" ] || return 0
+  # It ends all it started, each by SIGTERM and, after 5 seconds, SIGKILL.
+  kill "$session_pid" 2>/dev/null
+  wait_until -n "the GNOME session (PID $session_pid) to end" 30 gone "$session_pid" >/dev/null ||
+    { echo "the GNOME session killed"; kill -KILL "$session_pid"; }
+  wait "$session_pid" 2>/dev/null
+  session_pid=""
 }
 
 # set_scales S...: each monitor's scale, the supported one nearest to S; waits until the shell
 # has it. Prints the scales set.
-set_scales() {
-  local applied
-  applied=$(shell_py scale "$@") || return 1
-  wait_until "the monitors to take the scales $applied" 10 scales_are "$applied" >/dev/null
-  echo "$applied"
-}
-scales_are() {
-  local now
-  now=$(shell_py monitors | grep -o 'scale=[0-9.]*' | cut -d= -f2 | tr '\n' ' ')
-  echo "scales $now"
-  [ "${now% }" == "$1" ]
-}
+set_scales() { shell_py scale "$@"; }
 layout_mode() { shell_py monitors | sed -n 's/^layout=//p'; }
 layout_is() { local now; now=$(layout_mode); echo "layout $now"; [ "$now" == "$1" ]; }
 
-# The shell's view of the window of that title (one JSON line), of the given client type.
-shell_window() {  # shell_window TITLE CLIENT
-  local line
-  line=$(shell_py windows "$1" 2>&1 | grep -F "\"client\": \"$2\"" | head -1)
-  if [ -z "$line" ]; then
-    line=$(shell_py windows 2>&1)
-    grep -q '"title"' <<<"$line" || { echo "no window list: $line"; return 1; }
-    echo "windows: $(grep -o '"title": "[^"]*", "client": "[a-z0-9]*"' <<<"$line" | tr '\n' ' ')"
-    return 1
-  fi
-  echo "$line"
-}
-# Still the same a while later: placed, sized and left there.
-steady_window() {  # steady_window TITLE CLIENT
-  local before after
-  before=$(shell_window "$1" "$2") || { echo "$before"; return 1; }
-  sleep 0.6
-  after=$(shell_window "$1" "$2") || { echo "$after"; return 1; }
-  [ "$(field frame "$before") $(field buffer "$before") $(field client_rect "$before")" == \
-    "$(field frame "$after") $(field buffer "$after") $(field client_rect "$after")" ] ||
-    { echo "moving: $(field frame "$after")"; return 1; }
-  echo "$after"
-}
+# steady_window SECONDS TITLE CLIENT: the shell's JSON line of the window of that title and
+# client type, once it is placed, sized and left there.
+steady_window() { shell_py steady "$@"; }
 field() { shell_py field "$1" "$2"; }  # field KEY JSON
 
 # launch_road ROAD: starts the program as an X client of Xwayland (road xwayland), or as a
@@ -193,7 +144,7 @@ launch_road() {
     "$program" >"$session/program.log" 2>&1 &
   pid=$!
   road_client=$client
-  window=$(wait_until "the main window of the $1 road to show and settle" 30 steady_window ZIZOVUZAZAR "$client")
+  window=$(steady_window 30 ZIZOVUZAZAR "$client")
 }
 stop_program() {
   [ -z "$pid" ] || end_process "$pid" "the program"
@@ -248,9 +199,9 @@ measure_window() {
 error_box() {  # error_box NAME SCALE
   local box x y w h bx by bw bh
   shell_py activate ZIZOVUZAZAR
-  wait_until "the main window to have the focus" 10 focused_main >/dev/null || return 1
+  shell_py focused ZIZOVUZAZAR "$road_client" || return 1
   shell_py keys a b c Tab space
-  box=$(wait_until "the error box to show and settle" 20 steady_window Zizovuzazar "$road_client") || return 1
+  box=$(steady_window 20 Zizovuzazar "$road_client") || return 1
   shell_py screenshot "$work/shot.png"
   read -r x y w h < <(physical "$(field frame "$window")" "$2")
   read -r bx by bw bh < <(physical "$(field frame "$box")" "$2")
@@ -268,12 +219,6 @@ error_box() {  # error_box NAME SCALE
   fi
   echo "$(shell_py box "$box"), over the main window: $over$x11"
 }
-focused_main() {
-  local now
-  now=$(shell_window ZIZOVUZAZAR "$road_client") || { echo "$now"; return 1; }
-  [ "$(field focus "$now")" == true ] || { echo "not focused"; return 1; }
-}
-
 # title_bar: who draws it, and what the shell allows the window.
 title_bar() {
   local allowed
@@ -316,7 +261,7 @@ whole() {
   if [ "$road_client" == x11 ] && [ "$mode" != logical ]; then
     wait_until -n "Xft/DPI to follow the scale $scale" 10 published_dpi "$(awk -v s="$scale" 'BEGIN { print int(96 * s + 0.5) }')" >/dev/null
   fi
-  window=$(wait_until "the main window to settle at scale $scale" 20 steady_window ZIZOVUZAZAR "$road_client") ||
+  window=$(steady_window 20 ZIZOVUZAZAR "$road_client") ||
     { echo "scale $scale: no steady window"; return; }
   read -r _ _ w h < <(physical "$(field frame "$window")" "$scale")
   pixels=$(shot_window "$name" "$scale")
@@ -351,7 +296,7 @@ moved() {
 }
 steady_on_monitor() {
   local now
-  now=$(steady_window ZIZOVUZAZAR "$road_client") || { echo "$now"; return 1; }
+  now=$(steady_window 2 ZIZOVUZAZAR "$road_client" 2>&1) || { echo "$now"; return 1; }
   [ "$(field monitor "$now")" == "$1" ] || { echo "on monitor $(field monitor "$now")"; return 1; }
   echo "$now"
 }
@@ -381,7 +326,7 @@ start_once() {  # start_once ROAD PROGRAM TITLE: prints "MICROSECONDS KIB"
   env "${environment[@]}" WAYLAND_DISPLAY="$socket" XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME \
     "$2" >/dev/null 2>&1 &
   pid=$!
-  window=$(wait_until "the window $3 of the $1 road to show and settle" 30 steady_window "$3" "$road_client") ||
+  window=$(steady_window 30 "$3" "$road_client") ||
     { stop_program; return 1; }
   for task in /proc/"$pid"/task/*/schedstat; do read -r run _ <"$task" && ns=$((ns + run)); done
   echo "$((ns / 1000)) $(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status")"

@@ -1,276 +1,321 @@
-"""What gnome-shell (started with --unsafe-mode, on the caller's session bus) says and does, for
-tests/e2e/gnome-shell.sh and bench/gnome-scales.sh. Each call is bounded by the bus timeout
-(10 s) and says what failed.
+"""The real program in a GNOME session on Wayland: gnome-shell as a headless compositor with a
+virtual monitor, on a session bus and a system bus of the test's own. Started as the desktop
+starts it, the program takes the road its toolkit is right on there.
+- Before Qt 6.8, through Xwayland, where GNOME draws its title bar: the outer frame at its
+  place and size, the error box a modal dialog of the main window over it, offered neither
+  minimising nor maximising, no window left behind by it, and a count after it, through real
+  key presses and clicks at the controls found by their accessible names.
+- From Qt 6.8 on, natively, under the toolkit's own title bar: the window 492 x 326 as the
+  shell shows it, the error box (from keys typed on the shell's own keyboard) a modal dialog
+  attached to the main window, over it and without an entry of its own, and the window still
+  492 x 326 in logical pixels once the monitor's scale becomes 150 % while it runs; and,
+  asked to go through Xwayland, 492 x 326 in logical pixels after a change from 100 % to
+  200 % under Xwayland's own scaling.
+As in a session, GNOME's settings service runs beside the shell, the services the bus starts
+reach the shell's displays, and the overview the session opens in is left. Screenshots
+(through the shell's own screenshot service) go to $E2E_SCREENSHOTS, when set.
 
-  gnome_shell.py started             "started" once the shell's start-up has completed, its
-                                     start-up animation (which opens the overview) included;
-                                     fails with "starting" before
-  gnome_shell.py monitors            one line per monitor: connector, mode, scale, the scales
-                                     the mode supports; then the layout mode
-  gnome_shell.py scale S [S...]      makes the monitors' scales (in connector order) the
-                                     supported ones nearest to S..., for this session only
-                                     (method 1, temporary), side by side; prints them
-  gnome_shell.py windows [TITLE]     one JSON line per window (of that title): what the shell
-                                     knows of it (see WINDOWS)
-  gnome_shell.py activate TITLE      raises and focuses the window of that title
-  gnome_shell.py keyboard            plugs in the shell's virtual keyboard; fails until the
-                                     seat lists it
-  gnome_shell.py keys KEYSYM...      presses and releases each key through a virtual keyboard
-                                     of the shell's own, as a user's keyboard would
-  gnome_shell.py to-monitor TITLE N  moves the window of that title to monitor N, as the
-                                     shell's keyboard shortcut does
-  gnome_shell.py screenshot PATH [X Y W H]
-                                     a screenshot through the shell's own service, of the
-                                     whole stage or of that area (in the stage's pixels), at
-                                     the scale of the monitors it shows (the highest of them)
-  gnome_shell.py layout              the button layout of the title bars the shell draws
-  gnome_shell.py field KEY JSON      the field KEY of a window's JSON line (a list as words)
-  gnome_shell.py box JSON            a window's JSON line said as an error box's description
-  gnome_shell.py allowed JSON        what the shell allows the window of that JSON line"""
-import json
+Usage: gnome_shell.py PROGRAM. Skipped (status 77) where gnome-shell is not installed."""
+import os
+import re
+import shutil
+import subprocess
 import sys
+import tempfile
 
-from gi.repository import Gio, GLib
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from drive import accessible, form, gnome, x11, x11input  # noqa: E402
+from drive.processes import Processes, own_home  # noqa: E402
+from drive.tally import Tally  # noqa: E402
+from drive.waits import GaveUp, wait_for  # noqa: E402
 
-TIMEOUT = 10000
-bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+HERE = os.path.dirname(os.path.abspath(__file__))
+MAIN, BOX = "ZIZOVUZAZAR", "Zizovuzazar"
+OUTER = (89, 200, 492, 326)  # where GNOME places the X road's frame on 1024 x 768
 
 
-def call(dest, path, interface, method, args, reply=None):
+def toolkit(program):
+    """The toolkit's version, from the name of the core library the program loads, or None."""
+    linked = subprocess.run(["ldd", program], capture_output=True, text=True, timeout=15).stdout
+    found = re.search(r"libQt6Core\.so\.6 => (\S+)", linked)
+    version = found and re.search(r"(\d+)\.(\d+)\.(\d+)$", os.path.realpath(found.group(1)))
+    return tuple(int(n) for n in version.groups()) if version else None
+
+
+def box_text(title, text):
+    rule = "-" * 27
+    return f"{rule}\n{title}\n{rule}\n{text}\n{rule}\nOK\n{rule}"
+
+
+class Driver:
+    def __init__(self, tally, processes, session, program, folder):
+        self.tally, self.processes, self.session = tally, processes, session
+        self.shell, self.program, self.folder = session.shell, program, folder
+
+    def waited(self, wait):
+        """What WAIT() gives, or None where it gave up: a failure, after which the driver goes on."""
+        try:
+            return wait()
+        except GaveUp as gave_up:
+            self.tally.fail(str(gave_up))
+            return None
+
+    def start(self, **environment):
+        return self.processes.start("program", [self.program], env=self.session.environment(**environment))
+
+    def ended_already(self, program):
+        if program.poll() is not None:
+            with open(program.log, errors="replace") as log:
+                print(f"the program has ended (log: {' '.join(log.read().splitlines()[-3:])})", flush=True)
+
+    def shot(self, name):
+        if os.environ.get("E2E_SCREENSHOTS"):
+            self.shell.screenshot(os.path.join(os.environ["E2E_SCREENSHOTS"], f"gnome-shell-{name}.png"))
+
+    def ends_on_sigterm(self, program, name):
+        self.tally.check(name, "0", str(self.processes.end(program, 10)))
+
+    # The native road, through what the shell itself knows of the program's windows.
+    def native_road(self):
+        check = self.tally.check
+        self.shell.keyboard()
+        program = self.start()
+        try:
+            window = self.shell.steady(MAIN, what="the main window to show and settle")
+        except GaveUp as gave_up:
+            self.tally.fail(str(gave_up))
+            self.ended_already(program)
+            window = None
+        check("the window is a native Wayland client", "wayland", window["client"] if window else "")
+        if not window:
+            return
+        check("the window as the shell shows it, at scale 1", "frame 492 x 326", self.shell.frame_after(MAIN, 492, 326))
+        check("title bar drawn by the toolkit", "false", gnome.field(window, "server_decorated"))
+        # Its buttons follow the desktop's layout, which the toolkit reads from the settings
+        # portal: GNOME's, a close button alone, at the right end. (The package's test installs
+        # the portal; a build tree's system may have none, and then the bar has no buttons.)
+        if os.access("/usr/libexec/xdg-desktop-portal", os.X_OK):
+            check("title bar: a close button at its right end", "yes", self.close_button(window))
+        else:
+            print("not checked: the title bar's buttons, without the desktop's settings portal", flush=True)
+        self.shot("window")
+
+        self.shell.activate(MAIN)
+        self.waited(lambda: self.shell.focused(MAIN))
+        # The focus starts in the input field; Tab takes it to CONTEGGIA, Space presses it.
+        self.shell.keys("x", "Tab", "space")
+        box = self.waited(lambda: self.shell.steady(BOX, timeout=20, what="the error box to show and settle"))
+        self.shot("box")
+        check("box: a modal dialog attached to the main window, no entry of its own, close alone",
+              "modal_dialog of the main window, attached, no entry of its own, buttons allowed: close",
+              gnome.box(box) if box else "no box")
+        window = self.shell.window(MAIN)
+        if box and isinstance(window, dict):
+            bx, by, bw, bh = box["frame"]
+            check("box over the main window", "yes",
+                  "yes" if gnome.inside(box["frame"], window["frame"]) else f"no ({bx},{by} {bw}x{bh})")
+        else:
+            check("box over the main window", "yes", "no box" if not box else window)
+        self.shell.keys("Return")
+        closed = self.waited(lambda: self.shell.gone(BOX))
+        check("box closed by Return", "yes", "yes" if closed else "no")
+
+        # A fractional scale while it runs: the shell lays the screen out in logical pixels, in
+        # which the window keeps its size.
+        applied = self.shell.set_scales(1.5)
+        check("the monitor's scale became fractional", "yes",
+              "yes" if 1 < float(applied) < 2 and float(applied) != int(float(applied)) else f"no ({applied})")
+        check(f"the window in logical pixels at scale {applied}", "frame 492 x 326",
+              self.shell.frame_after(MAIN, 492, 326))
+        self.shot(f"scale-{applied}")
+        self.ends_on_sigterm(program, "the program ends after SIGTERM")
+
+    def close_button(self, window):
+        """"yes" where the right end of the window's title bar shows a button's cross (dark
+        pixels on the light bar, in the shell's own screenshot), else what it shows."""
+        x, y, w, _ = window["frame"]
+        path = os.path.join(self.folder, "title-end.png")
+        # Inside the bar: clear of its rounded corner and its edge, through which the desktop shows.
+        try:
+            self.shell.screenshot(path, (x + w - 42, y + 6, 34, 26))
+        except gnome.ShellError as failure:
+            return f"no screenshot: {failure}"
+        dark = subprocess.run(["/usr/bin/convert", path, "-colorspace", "Gray", "-threshold", "40%", "-negate",
+                               "-format", "%[fx:int(mean*w*h+0.5)]", "info:"],
+                              capture_output=True, text=True, timeout=15).stdout.strip()
+        return "yes" if dark.isdigit() and int(dark) > 20 else f"no ({dark or '?'} dark pixels)"
+
+    # Through Xwayland where the user asks for it (QT_QPA_PLATFORM=xcb), with Xwayland's own
+    # scaling: the compositor enlarges an X window itself for a new scale, just before the
+    # program learns the scale from the desktop's resolution; the window still ends 492 x 326
+    # in logical pixels.
+    def asked_x_road(self):
+        check = self.tally.check
+        self.shell.set_scales(1)
+        program = self.start(QT_QPA_PLATFORM="xcb")
+        window = self.waited(lambda: self.shell.steady(MAIN, what="the main window through Xwayland to show and settle"))
+        check("asked for, the window is a client of Xwayland", "x11", window["client"] if window else "")
+        check("through Xwayland at scale 1", "frame 492 x 326", self.shell.frame_after(MAIN, 492, 326))
+        self.shell.set_scales(2)
+        view = x11.X11View(self.session.display)
+        self.tally.wait(wait_for, "GNOME's settings service to tell X clients 192 dpi",
+                        lambda: f"Xft/DPI {gnome.published_dpi(view)}", lambda s: s == "Xft/DPI 192")
+        check("through Xwayland, the scale changed to 2 while it runs: the window in logical pixels",
+              "frame 492 x 326", self.shell.frame_after(MAIN, 492, 326))
+        self.shot("xwayland-scale-2")
+        self.ends_on_sigterm(program, "through Xwayland, the program ends after SIGTERM")
+
+    # Through Xwayland, as the toolkit goes before 6.8: real input at the controls found by
+    # their accessible names, and the windows as the X server tells them.
+    def xwayland_road(self):
+        check = self.tally.check
+        view = x11.X11View(self.session.display)
+        # An X display the shell has not taken on as window manager leaves its clients waiting
+        # for ever (GNOME's shell does so where it cannot find its own control group).
+        try:
+            view.wait("the shell to manage its X display", view.mark,
+                      lambda m: m != "none" and not m.endswith("(gone)"), 20)
+        except GaveUp as gave_up:
+            self.tally.fail(str(gave_up))
+            with open(os.path.join(self.folder, "gnome-shell.log"), errors="replace") as log:
+                print("".join([line for line in log if "X11" in line or "Xwayland" in line][-3:]), end="")
+            return
+        accessible.start_accessibility(self.processes)
+        program = self.start()
+        try:
+            window = view.window_titled(MAIN)
+        except GaveUp as gave_up:
+            self.tally.fail(f"{gave_up}; the shell shows: {self.shown()}")
+            self.ended_already(program)
+            window = None
+        check("the window is a client of Xwayland", "yes", "yes" if window else "no")
+        if not window:
+            return
+        self.focus(view, window)
+        check("outer geometry", " ".join(map(str, OUTER)), view.settled_outer(window, " ".join(map(str, OUTER))))
+        extents = view.window(window).get_full_property(view.atom("_NET_FRAME_EXTENTS"), 0)
+        check("title bar drawn by GNOME", "yes", "yes" if extents and len(extents.value) == 4 and extents.value[2] > 0
+              else f"no (frame extents {list(extents.value) if extents else 'none'})")
+        self.shot("window")
+
+        app = accessible.Application()
+        with self.tally.part("the error box"):
+            self.focus(view, window)
+            x11input.count(view, window, app, "x")
+            box = view.window_titled(BOX)
+            # Managed once the shell has said what it allows the box, and placed where it stays.
+            view.property_there(box, "_NET_WM_ALLOWED_ACTIONS")
+            outer = view.settled_outer(box)
+            self.shot("box")
+            check("box is a dialog", "yes",
+                  "yes" if "_NET_WM_WINDOW_TYPE_DIALOG" in (view.atoms(box, "_NET_WM_WINDOW_TYPE") or []) else "no")
+            check("box is modal", "yes", "yes" if "_NET_WM_STATE_MODAL" in (view.state(box) or set()) else "no")
+            parent = view.transient_for(box)
+            check("box belongs to the main window", f"0x{window:x}", f"0x{parent:x}" if parent else "")
+            check("box neither minimised, maximised nor resized", "",
+                  " ".join(a for a in view.atoms(box, "_NET_WM_ALLOWED_ACTIONS") or []
+                           if re.fullmatch(r"_NET_WM_ACTION_(MINIMIZE|RESIZE|MAXIMIZE_[A-Z]*)", a)))
+            bx, by, bw, bh = map(int, outer.split())
+            check("box over the main window", "yes",
+                  "yes" if gnome.inside((bx, by, bw, bh), OUTER) else f"no ({bx},{by} {bw}x{bh})")
+            check("the program's windows with its box up: only those two and unmapped helpers", "",
+                  self.window_tree(window, box))
+            check("box text", box_text(BOX, "'x' is not a valid integer value."), self.error_box(view, window, box))
+        check("after the box, no window left", "", self.window_tree(window))
+        with self.tally.part("count after the box"):
+            self.focus(view, window)
+            x11input.count(view, window, app, "10")
+            check("count after the box", "9496", x11input.result(view, window, app, self.processes))
+        with self.tally.part("Esci ends the program"):
+            x11input.click(view, window, app, form.EXIT)
+            try:
+                code = str(self.processes.ended(program))
+            except GaveUp as gave_up:
+                code = f"still running: {gave_up}"
+            check("Esci ends the program", "0", code)
+
+    def shown(self):
+        """The windows the shell shows, by title and client type."""
+        return ", ".join(f"{w['title']!r} ({w['client']})" for w in self.shell.windows()) or "none"
+
+    def focus(self, view, window):
+        """Activates WINDOW and waits until it has the keyboard: the shell may announce the
+        activation before it moves the focus, and keys go where the focus is."""
+        x11input.tool("xdotool", "windowactivate", "--sync", str(window))
+        self.tally.wait(view.wait, f"window 0x{window:x} to have the keyboard focus",
+                        lambda: f"0x{x11.window_id(view.screen.get_input_focus().focus):x}",
+                        lambda now: now == f"0x{window:x}")
+
+    def error_box(self, view, window, box):
+        """The box's title and text as Ctrl+C copies them, after which Return closes it."""
+        self.focus(view, box)
+        # Read as a shell reads a command's output, without its last line break.
+        text = x11input.copied(self.processes, "ctrl+c").rstrip("\n")
+        x11input.key("Return")
+        try:
+            view.gone(box, 10)
+        except GaveUp:
+            text += "\n(the box stayed open)"
+        return text
+
+    def window_tree(self, *windows):
+        return subprocess.run([sys.executable, os.path.join(HERE, "window_tree.py"), *[f"0x{w:x}" for w in windows]],
+                              capture_output=True, text=True, timeout=15).stdout.rstrip("\n")
+
+
+def run(tally, driver, road):
+    """The road's checks; a call to the shell that failed fails the road, said with the call."""
     try:
-        return bus.call_sync(dest, path, interface, method, args,
-                             GLib.VariantType(reply) if reply else None,
-                             Gio.DBusCallFlags.NONE, TIMEOUT, None).unpack()
-    except GLib.Error as failure:
-        sys.exit(f"{interface}.{method} failed: {failure.message}")
+        with tally.part("the session"):
+            driver.session.ready()
+            if road == "wayland":
+                with tally.part("the native road"):
+                    driver.native_road()
+                with tally.part("through Xwayland, asked for"):
+                    driver.asked_x_road()
+            else:
+                driver.xwayland_road()
+    except gnome.ShellError as failure:
+        tally.fail(str(failure))
 
 
-def display_config(method, args=None):
-    return call("org.gnome.Mutter.DisplayConfig", "/org/gnome/Mutter/DisplayConfig",
-                "org.gnome.Mutter.DisplayConfig", method, args)
+def main(program):
+    if not shutil.which("gnome-shell"):
+        print("SKIP gnome-shell is not installed", flush=True)
+        return 77
+    tally = Tally()
+    folder = tempfile.mkdtemp(prefix="gnome-shell.")
+    try:
+        own_home(folder)
+        os.environ.update(NO_AT_BRIDGE="1", GSETTINGS_BACKEND="memory")
+        version = toolkit(program)
+        road = "wayland" if version and version >= (6, 8, 0) else "xwayland"
+        print(f"toolkit {'.'.join(map(str, version)) if version else 'unknown'}: the road through {road}", flush=True)
+        # The monitor: the X road's frame is placed on 1024 x 768; natively the compositor
+        # places it, and scales such as 150 % come only with larger monitors. The fractional
+        # scales of GNOME 48 need mutter's framebuffer scaling, and X clients drawn at the
+        # monitor's scale its Xwayland scaling, as Debian 13 sets them and later releases
+        # always have them.
+        monitor, features = "1024x768", None
+        if road == "wayland":
+            monitor, features = "1920x1080", "['scale-monitor-framebuffer', 'xwayland-native-scaling']"
+        with Processes(folder) as processes:
+            tally.show_on_failure(os.path.join(folder, "program.log"))
+            try:
+                session = gnome.Session(processes, folder, [monitor], features)
+            except GaveUp as gave_up:
+                tally.fail(str(gave_up))
+                session = None
+            tally.check("gnome-shell offers Wayland and an X display", "yes", "yes" if session else "no")
+            if not session:
+                tally.show_on_failure(os.path.join(folder, "gnome-shell.log"))
+            else:
+                run(tally, Driver(tally, processes, session, program, folder), road)
+        gnome.release_runtime()
+        return tally.close()
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
 
 
-def evaluate(script):
-    done, result = call("org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell", "Eval",
-                        GLib.Variant("(s)", (script,)))
-    if not done:
-        sys.exit(f"the shell's Eval failed (is it in unsafe mode?): {result}")
-    return json.loads(result) if result else None
-
-
-def current_state():
-    serial, monitors, logical, properties = display_config("GetCurrentState")
-    return serial, monitors, logical, properties
-
-
-def current_mode(monitor):
-    (connector, *_), modes, _ = monitor
-    for mode in modes:
-        if mode[6].get("is-current"):
-            return mode
-    sys.exit(f"monitor {connector} has no current mode")
-
-
-def monitors():
-    _, monitors, logical, properties = current_state()
-    scales = {}
-    for _, _, scale, _, _, owned, _ in logical:
-        for connector, *_ in owned:
-            scales[connector] = scale
-    for monitor in monitors:
-        connector = monitor[0][0]
-        mode_id, width, height, rate, _, supported, _ = current_mode(monitor)
-        print(connector, f"{width}x{height}", f"scale={scales.get(connector, 0):g}",
-              "supported=" + ",".join(f"{s:g}" for s in supported))
-    layout = {1: "logical", 2: "physical"}.get(properties.get("layout-mode"), "unknown")
-    print(f"layout={layout}")
-
-
-def scale(wanted):
-    serial, monitors, _, properties = current_state()
-    if len(wanted) != len(monitors):
-        sys.exit(f"{len(monitors)} monitors, {len(wanted)} scales asked for")
-    logical_layout = properties.get("layout-mode") == 1
-    configs, applied, x = [], [], 0
-    for monitor, want in zip(sorted(monitors, key=lambda m: m[0][0]), wanted):
-        connector = monitor[0][0]
-        mode_id, width, height, _, _, supported, _ = current_mode(monitor)
-        chosen = min(supported, key=lambda s: abs(s - want))
-        configs.append((x, 0, chosen, 0, len(configs) == 0, [(connector, mode_id, {})]))
-        applied.append(f"{chosen:g}")
-        # Side by side, each as wide as the layout counts it.
-        x += round(width / chosen) if logical_layout else width
-    display_config("ApplyMonitorsConfig",
-                   GLib.Variant("(uua(iiduba(ssa{sv}))a{sv})", (serial, 1, configs, {})))
-    print(" ".join(applied))
-
-
-# What the shell knows of each window, in its own terms: rectangles in the stage's pixels.
-WINDOWS = """
-const Meta = imports.gi.Meta;
-const rect = r => [r.x, r.y, r.width, r.height];
-global.get_window_actors().map(a => a.meta_window)
-  .filter(w => %s)
-  .map(w => ({
-    title: w.get_title(),
-    client: w.get_client_type() == Meta.WindowClientType.X11 ? "x11" : "wayland",
-    xid: w.get_client_type() == Meta.WindowClientType.X11 ? w.get_description().split(" ")[0] : "",
-    type: Object.keys(Meta.WindowType).find(k => Meta.WindowType[k] == w.get_window_type()),
-    frame: rect(w.get_frame_rect()),
-    buffer: rect(w.get_buffer_rect()),
-    client_rect: rect(w.frame_rect_to_client_rect(w.get_frame_rect())),
-    decorated: w.decorated,
-    server_decorated: w.get_client_type() == Meta.WindowClientType.X11 && w.decorated,
-    transient_for: w.get_transient_for() ? w.get_transient_for().get_title() : null,
-    attached: w.is_attached_dialog(),
-    modal: w.get_window_type() == Meta.WindowType.MODAL_DIALOG,
-    skip_taskbar: w.is_skip_taskbar(),
-    minimize: w.can_minimize(), maximize: w.can_maximize(), close: w.can_close(),
-    resize: w.resizeable,
-    monitor: w.get_monitor(),
-    monitor_rect: rect(global.display.get_monitor_geometry(w.get_monitor())),
-    scale: global.display.get_monitor_scale(w.get_monitor()),
-    focus: w.has_focus(),
-  }))
-"""
-
-
-def windows(title=None):
-    test = f"w.get_title() == {json.dumps(title)}" if title else "true"
-    for window in evaluate(WINDOWS % test):
-        print(json.dumps(window))
-
-
-# The layout's start-up ends with its "startup-complete" signal, which comes only once; the
-# flag it clears says so afterwards too.
-def started():
-    done = not evaluate("Main.layoutManager._startingUp")
-    print("started" if done else "starting")
-    return 0 if done else 1
-
-
-def activate(title):
-    evaluate(f"""
-const w = global.get_window_actors().map(a => a.meta_window).find(w => w.get_title() == {json.dumps(title)});
-if (!w) throw new Error("no window titled " + {json.dumps(title)});
-w.activate(global.get_current_time());
-null
-""")
-
-
-# The keyboard is made once and kept in the shell, as a device stays plugged in; the seat lists
-# it once it is there.
-KEYBOARD = """
-const Clutter = imports.gi.Clutter;
-// GNOME 49 took the default backend away: the stage's context has it.
-const backend = Clutter.get_default_backend ? Clutter.get_default_backend() : global.stage.context.get_backend();
-const seat = backend.get_default_seat();
-if (!globalThis.zizKeyboard)
-  globalThis.zizKeyboard = seat.create_virtual_device(Clutter.InputDeviceType.KEYBOARD_DEVICE);
-seat.list_devices().some(d => d.get_device_type() == Clutter.InputDeviceType.KEYBOARD_DEVICE)
-"""
-KEYS = """
-const Clutter = imports.gi.Clutter;
-const GLib = imports.gi.GLib;
-for (const name of %s) {
-  const keyval = Clutter[`KEY_${name}`];
-  if (keyval === undefined) throw new Error("no key " + name);
-  zizKeyboard.notify_keyval(GLib.get_monotonic_time(), keyval, Clutter.KeyState.PRESSED);
-  zizKeyboard.notify_keyval(GLib.get_monotonic_time(), keyval, Clutter.KeyState.RELEASED);
-}
-null
-"""
-
-
-def keyboard():
-    plugged = evaluate(KEYBOARD)
-    print("plugged in" if plugged else "not plugged in yet")
-    return 0 if plugged else 1
-
-
-def keys(names):
-    evaluate(KEYS % json.dumps(names))
-
-
-def to_monitor(title, number):
-    evaluate(f"""
-const w = global.get_window_actors().map(a => a.meta_window).find(w => w.get_title() == {json.dumps(title)});
-if (!w) throw new Error("no window titled " + {json.dumps(title)});
-w.move_to_monitor({number});
-null
-""")
-
-
-def screenshot(path, area):
-    # The shell grants its screenshots to its own screenshot tool alone, whose name on the
-    # bus the caller takes first.
-    call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
-         GLib.Variant("(su)", ("org.gnome.Screenshot", 4)))
-    if area:
-        done, _ = call("org.gnome.Shell.Screenshot", "/org/gnome/Shell/Screenshot", "org.gnome.Shell.Screenshot",
-                       "ScreenshotArea", GLib.Variant("(iiiibs)", (*area, False, path)))
-    else:
-        done, _ = call("org.gnome.Shell.Screenshot", "/org/gnome/Shell/Screenshot", "org.gnome.Shell.Screenshot",
-                       "Screenshot", GLib.Variant("(bbs)", (False, False, path)))
-    if not done:
-        sys.exit("the shell took no screenshot")
-
-
-def layout():
-    print(evaluate("""
-const Gio = imports.gi.Gio;
-new Gio.Settings({schema_id: "org.gnome.desktop.wm.preferences"}).get_string("button-layout")
-"""))
-
-
-def field(key, line):
-    value = json.loads(line)[key]
-    if isinstance(value, list):
-        return " ".join(str(v) for v in value)
-    return json.dumps(value) if not isinstance(value, str) else value
-
-
-def allowed(window):
-    return "+".join(name for name, key in (("minimise", "minimize"), ("maximise", "maximize"), ("close", "close"))
-                    if window[key]) or "nothing"
-
-
-def box(line):
-    window = json.loads(line)
-    return ", ".join([
-        window["type"].lower() + (" of the main window" if window["transient_for"] == "ZIZOVUZAZAR" else ", no parent"),
-        "attached" if window["attached"] else "not attached",
-        "no entry of its own" if window["skip_taskbar"] else "an entry of its own",
-        "buttons allowed: " + allowed(window),
-    ])
-
-
-command, args = sys.argv[1], sys.argv[2:]
-if command == "started":
-    sys.exit(started())
-elif command == "monitors":
-    monitors()
-elif command == "scale":
-    scale([float(a) for a in args])
-elif command == "windows":
-    windows(args[0] if args else None)
-elif command == "activate":
-    activate(args[0])
-elif command == "keyboard":
-    sys.exit(keyboard())
-elif command == "keys":
-    keys(args)
-elif command == "to-monitor":
-    to_monitor(args[0], int(args[1]))
-elif command == "screenshot":
-    screenshot(args[0], [int(a) for a in args[1:5]])
-elif command == "layout":
-    layout()
-elif command == "field":
-    print(field(args[0], args[1]))
-elif command == "box":
-    print(box(args[0]))
-elif command == "allowed":
-    print(allowed(json.loads(args[0])))
-else:
-    sys.exit(f"unknown command {command}")
+if __name__ == "__main__":
+    sys.exit(main(*sys.argv[1:]))

@@ -11,5 +11,7 @@
   table), the one reader of its view per compositor, and the program's Wayland trace read back;
 - form: the form's controls by name, and the one place where coordinates stand in for names
   (where no accessibility reaches).
+- gnome: a GNOME session of the driver's own, and the one reader of GNOME Shell's view (its
+  windows, monitors, keyboard and screenshots, over D-Bus).
 
 Drivers import it with tests/support on sys.path (see support_path)."""
