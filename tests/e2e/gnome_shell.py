@@ -25,7 +25,7 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from drive import accessible, form, gnome, x11, x11input  # noqa: E402
-from drive.processes import Processes, own_home  # noqa: E402
+from drive.processes import Processes, own_home, release_runtime  # noqa: E402
 from drive.tally import Tally  # noqa: E402
 from drive.waits import GaveUp, wait_for  # noqa: E402
 
@@ -311,7 +311,7 @@ def main(program):
                 tally.show_on_failure(os.path.join(folder, "gnome-shell.log"))
             else:
                 run(tally, Driver(tally, processes, session, program, folder), road)
-        gnome.release_runtime()
+        release_runtime()
         return tally.close()
     finally:
         shutil.rmtree(folder, ignore_errors=True)

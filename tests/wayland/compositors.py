@@ -23,7 +23,7 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
 from drive import accessible, form, wayland  # noqa: E402
-from drive.processes import Processes, own_home, start_bus  # noqa: E402
+from drive.processes import Processes, own_home, release_runtime, start_bus  # noqa: E402
 from drive.tally import Tally, finish  # noqa: E402
 from drive.waits import GaveUp, wait_for  # noqa: E402
 
@@ -454,7 +454,7 @@ def main(key, program):
         # The logs it shows on a failure are still there, whole.
         status = tally.close()
     finally:
-        wayland.release_runtime()
+        release_runtime()
         shutil.rmtree(folder, ignore_errors=True)
     sys.exit(status)
 

@@ -46,7 +46,7 @@ import subprocess
 import sys
 import time
 
-from .processes import Processes, start_bus
+from .processes import Processes, display_locked_by, release_runtime, start_bus
 from .waits import GaveUp, wait_for
 
 TIMEOUT = 10000  # milliseconds, for each call on the bus
@@ -393,31 +393,8 @@ def published_dpi(view):
     return struct.unpack_from("<i", blob, at + 8 + 4)[0] // 1024 if at >= 0 else None
 
 
-def display_locked_by(pid):
-    """The X display whose lock file names PID (the one the shell made for its Xwayland), or None."""
-    for lock in sorted(glob.glob("/tmp/.X*-lock")):
-        try:
-            with open(lock) as file:
-                if file.read().strip().strip("\0") == str(pid):
-                    return ":" + "".join(c for c in os.path.basename(lock) if c.isdigit())
-        except OSError:
-            continue
-    return None
 
 
-def release_runtime():
-    """The desktop's document portal, which a bus of the session's own starts beside the
-    settings portal, mounts its files in the session's runtime folder: they go before the
-    folder does."""
-    folder = os.environ.get("XDG_RUNTIME_DIR")
-    if not folder:
-        return
-    with open("/proc/mounts") as mounts:
-        if f" {folder}/doc " not in mounts.read():
-            return
-    for argv in (["fusermount3", "-u", "-z", f"{folder}/doc"], ["umount", "-l", f"{folder}/doc"]):
-        if subprocess.run(argv, capture_output=True).returncode == 0:
-            return
 
 
 class Session:

@@ -1,6 +1,7 @@
 """The processes a driver starts, each ended by its own PID when the driver is done with it,
 pass or fail, and a home of the driver's own."""
 import os
+import re
 import select
 import signal
 import subprocess
@@ -110,3 +111,37 @@ def read_line(fd, seconds, what):
     finally:
         os.close(fd)
     return text.decode(errors="replace").split("\n")[0].strip()
+
+
+def release_runtime(runtime=None):
+    """The desktop's document portal, which a bus of the driver's own may start beside the
+    settings portal the toolkit asks for from Qt 6.8 on, mounts its files in the runtime folder:
+    they go before the folder does."""
+    runtime = runtime or os.environ.get("XDG_RUNTIME_DIR")
+    if not runtime:
+        return
+    with open("/proc/mounts") as mounts:
+        if not any(line.split()[1] == f"{runtime}/doc" for line in mounts if len(line.split()) > 1):
+            return
+    for argv in (["fusermount3", "-u", "-z", f"{runtime}/doc"], ["umount", "-l", f"{runtime}/doc"]):
+        try:
+            if subprocess.run(argv, capture_output=True, timeout=15).returncode == 0:
+                return
+        except (OSError, subprocess.TimeoutExpired):
+            continue
+
+
+def display_locked_by(pid):
+    """The X display whose lock file names the process PID: the one a compositor started for
+    its Xwayland, ":N", or None while there is none."""
+    for name in os.listdir("/tmp"):
+        found = re.fullmatch(r"\.X([0-9]+)-lock", name)
+        if not found:
+            continue
+        try:
+            with open(f"/tmp/{name}") as lock:
+                if lock.read().strip(" \n\0") == str(pid):
+                    return f":{found.group(1)}"
+        except OSError:
+            continue
+    return None

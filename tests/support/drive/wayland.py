@@ -11,6 +11,7 @@ import sys
 import time
 from dataclasses import dataclass, field
 
+from .processes import display_locked_by
 from .waits import GaveUp, wait_for
 
 BOUND = 15  # seconds: a tool that talks to the compositor waits without end where it hangs
@@ -196,20 +197,6 @@ def titled(windows, title, kind=None):
                 NO_WINDOW)
 
 
-def display_locked_by(pid):
-    """The X display whose lock file names the process PID: the one a compositor started for
-    its Xwayland, ":N", or None while there is none."""
-    for name in os.listdir("/tmp"):
-        found = re.fullmatch(r"\.X([0-9]+)-lock", name)
-        if not found:
-            continue
-        try:
-            with open(f"/tmp/{name}") as lock:
-                if lock.read().strip(" \n\0") == str(pid):
-                    return f":{found.group(1)}"
-        except OSError:
-            continue
-    return None
 
 
 def wayland_sockets(runtime):
@@ -496,22 +483,6 @@ class Compositor:
         return self.processes.end(self.process)
 
 
-def release_runtime(runtime=None):
-    """The desktop's document portal, which a bus of the driver's own may start beside the
-    settings portal the toolkit asks for from Qt 6.8 on, mounts its files in the runtime folder:
-    they go before the folder does."""
-    runtime = runtime or os.environ.get("XDG_RUNTIME_DIR")
-    if not runtime:
-        return
-    with open("/proc/mounts") as mounts:
-        if not any(line.split()[1] == f"{runtime}/doc" for line in mounts if len(line.split()) > 1):
-            return
-    for argv in (["fusermount3", "-u", "-z", f"{runtime}/doc"], ["umount", "-l", f"{runtime}/doc"]):
-        try:
-            if subprocess.run(argv, capture_output=True, timeout=BOUND).returncode == 0:
-                return
-        except (OSError, subprocess.TimeoutExpired):
-            continue
 
 
 def mapped(pid, pattern):

@@ -1,6 +1,7 @@
 """An X server of the driver's own, a window manager on it, and the one reader of what the
 window manager does to a window, as the X server reports it."""
 import os
+import threading
 import time
 
 from Xlib import X, Xatom, display, error
@@ -58,12 +59,34 @@ def window_id(window):
     return window if isinstance(window, int) else int(window, 0)
 
 
+def connect(display_name, timeout):
+    """A connection to the X server on DISPLAY_NAME. A server that takes the connection and
+    never answers it (one whose window manager has not taken it on yet holds its clients) would
+    keep Xlib waiting for ever: the connection is made aside, and given up after TIMEOUT."""
+    made = []
+
+    def make():
+        try:
+            made.append(display.Display(display_name))
+        except Exception as failure:  # said by the caller
+            made.append(failure)
+    maker = threading.Thread(target=make, daemon=True)
+    maker.start()
+    maker.join(timeout)
+    name = display_name or os.environ.get("DISPLAY")
+    if not made:
+        raise GaveUp(f"the X server on {name} to answer a connection", timeout, "no answer")
+    if isinstance(made[0], Exception):
+        raise GaveUp(f"the X server on {name} to take a connection", 0, made[0])
+    return made[0]
+
+
 class X11View:
     """The window manager's view of the windows, read from the X server on DISPLAY: each wait
     wakes on the server's events for the windows it watches, or every tenth of a second."""
 
-    def __init__(self, display_name=None):
-        self.screen = display.Display(display_name)
+    def __init__(self, display_name=None, timeout=15.0):
+        self.screen = connect(display_name, timeout)
         self.root = self.screen.screen().root
 
     def atom(self, name):
