@@ -94,10 +94,12 @@ class Run:
                        lambda now: now == "00FFFF", 10)
 
     def screenshot(self, suffix="", window="root"):
-        if os.environ.get("E2E_SCREENSHOT"):
-            path = os.environ["E2E_SCREENSHOT"]
-            subprocess.run(["import", "-window", str(window), path[:-4] + suffix + ".png" if suffix else path],
-                           timeout=30)
+        """The screen (or WINDOW) into $E2E_SCREENSHOT where it is set, SUFFIX before its ".png"."""
+        path = os.environ.get("E2E_SCREENSHOT")
+        if path:
+            if suffix:
+                path = path.removesuffix(".png") + suffix + ".png"
+            subprocess.run(["import", "-window", str(window), path], timeout=30)
 
     def said(self, log=None):
         with open(log or self.log, errors="replace") as file:

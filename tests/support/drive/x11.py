@@ -197,6 +197,10 @@ class X11View:
     def shown_titled(self, title):
         """The viewable windows titled TITLE; where a window manager runs, only those it manages
         (with a WM_STATE): a frame the manager draws by a client of its own bears the title too."""
+        return [window for window, shown in self.shown() if shown == title]
+
+    def shown(self):
+        """(id, title) of each viewable window; where a window manager runs, of those it manages."""
         managed = self.managed()
         wm_state = self.atom("WM_STATE")
         found = []
@@ -208,9 +212,9 @@ class X11View:
                 return
             for child in children:
                 try:
-                    if (child.get_attributes().map_state == X.IsViewable and self.title(child) == title
+                    if (child.get_attributes().map_state == X.IsViewable
                             and (not managed or child.get_full_property(wm_state, X.AnyPropertyType))):
-                        found.append(child.id)
+                        found.append((child.id, self.title(child)))
                 except error.XError:
                     continue
                 walk(child)
@@ -219,10 +223,15 @@ class X11View:
 
     # Waits on what the window manager does.
     def window_titled(self, title, timeout=30.0):
-        """Waits for a window of exactly TITLE to be shown; its id."""
+        """Waits for a window of exactly TITLE to be shown; its id. Giving up, it names the
+        windows shown."""
         self.root.change_attributes(event_mask=X.SubstructureNotifyMask | X.PropertyChangeMask)
-        found = self.wait(f'a window titled "{title}" to be shown', lambda: self.shown_titled(title),
-                          timeout=timeout)
+        what = f'a window titled "{title}" to be shown'
+        try:
+            found = self.wait(what, lambda: self.shown_titled(title), timeout=timeout)
+        except GaveUp:
+            raise GaveUp(what, timeout, "windows shown: " + (" | ".join(
+                repr(shown) for _, shown in self.shown()) or "none")) from None
         return found[0]
 
     def settled_outer(self, window, expected=None, timeout=20.0):
