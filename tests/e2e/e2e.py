@@ -493,6 +493,10 @@ PARTS = (window_and_look, long_message, hostile_input, dark_theme, command_line,
 
 
 def main(program, session_manager=""):
+    # Ended from outside (ctest's time limit, a user's Ctrl+C), it still ends what it started
+    # and removes its folder on the way out.
+    for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+        signal.signal(sig, lambda number, _: sys.exit(128 + number))
     tally = Tally()
     work = tempfile.mkdtemp(prefix="e2e.")
     try:
