@@ -14,9 +14,10 @@ def icon_sizes(view, window):
 def icon_first_is(view, window, image):
     """"same" where WINDOW's first icon image is IMAGE (any file ImageMagick reads) pixel for
     pixel, else where and how it differs."""
-    raw = subprocess.run(["convert", image, "-depth", "8", "rgba:-"], check=True, capture_output=True).stdout
+    raw = subprocess.run(["convert", image, "-depth", "8", "rgba:-"], check=True, capture_output=True,
+                         timeout=30).stdout
     size = subprocess.run(["identify", "-format", "%w %h", image], check=True, capture_output=True,
-                          text=True).stdout.split()
+                          text=True, timeout=30).stdout.split()
     w, h = int(size[0]), int(size[1])
     wanted = [raw[j + 3] << 24 | raw[j] << 16 | raw[j + 1] << 8 | raw[j + 2] for j in range(0, len(raw), 4)]
     images = view.icons(window)
