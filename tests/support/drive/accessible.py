@@ -94,3 +94,24 @@ def extents(node):
     device-independent pixels where it scales)."""
     e = node.queryComponent().getExtents(atspi().DESKTOP_COORDS)
     return e.x, e.y, e.width, e.height
+
+
+class ApplicationOf(Application):
+    """The running program found by its process, whatever name it runs under (a renamed copy
+    takes its name from its file), and never an earlier run's that is still leaving."""
+
+    def __init__(self, pid, timeout=20.0):
+        self.pid = pid
+        self.name = f"PID {pid}"
+        self.node = wait_for(f"the program (PID {pid}) on the accessibility bus", self.find, timeout=timeout)
+
+    def find(self):
+        # The one with windows: a second toolkit in the process (GTK, loaded by a desktop
+        # theme) may register the process too, as an application without any.
+        for app in atspi().Registry.getDesktop(0):
+            try:
+                if app is not None and app.get_process_id() == self.pid and app.childCount > 0:
+                    return app
+            except Exception:  # an application that left while it was asked
+                continue
+        return None

@@ -4,7 +4,7 @@ import os
 import threading
 import time
 
-from Xlib import X, Xatom, display, error
+from Xlib import X, Xatom, Xutil, display, error
 
 from .processes import read_line
 from .waits import GaveUp, wait_for
@@ -220,6 +220,10 @@ class X11View:
     def shown_titled(self, title):
         """The viewable windows titled TITLE; where a window manager runs, only those it manages
         (with a WM_STATE): a frame the manager draws by a client of its own bears the title too."""
+        return [window for window, shown in self.shown() if shown == title]
+
+    def shown(self):
+        """(id, title) of each viewable window; where a window manager runs, of those it manages."""
         managed = self.managed()
         wm_state = self.atom("WM_STATE")
         found = []
@@ -231,9 +235,9 @@ class X11View:
                 return
             for child in children:
                 try:
-                    if (child.get_attributes().map_state == X.IsViewable and self.title(child) == title
+                    if (child.get_attributes().map_state == X.IsViewable
                             and (not managed or child.get_full_property(wm_state, X.AnyPropertyType))):
-                        found.append(child.id)
+                        found.append((child.id, self.title(child)))
                 except error.XError:
                     continue
                 walk(child)
@@ -242,10 +246,15 @@ class X11View:
 
     # Waits on what the window manager does.
     def window_titled(self, title, timeout=30.0):
-        """Waits for a window of exactly TITLE to be shown; its id."""
+        """Waits for a window of exactly TITLE to be shown; its id. Giving up, it names the
+        windows shown."""
         self.root.change_attributes(event_mask=X.SubstructureNotifyMask | X.PropertyChangeMask)
-        found = self.wait(f'a window titled "{title}" to be shown', lambda: self.shown_titled(title),
-                          timeout=timeout)
+        what = f'a window titled "{title}" to be shown'
+        try:
+            found = self.wait(what, lambda: self.shown_titled(title), timeout=timeout)
+        except GaveUp:
+            raise GaveUp(what, timeout, "windows shown: " + (" | ".join(
+                repr(shown) for _, shown in self.shown()) or "none")) from None
         return found[0]
 
     def settled_outer(self, window, expected=None, timeout=20.0):
@@ -299,6 +308,87 @@ class X11View:
         return self.wait(f"0x{window_id(window):x} to be framed anew (not in {old_frame})",
                          lambda: self.frame_of(window),
                          lambda f: f not in ("window gone", old_frame, f"0x{window_id(window):x}"), timeout)
+
+    # What the server holds of a window beyond the window manager's view: its look and its hints.
+    def focused(self):
+        """The window that has the keyboard focus now (its id), or None."""
+        focus = self.screen.get_input_focus().focus
+        return getattr(focus, "id", None)
+
+    def has_focus(self, window, timeout=10.0):
+        """Waits until WINDOW has the keyboard focus: keys go where the focus is, and a window
+        manager may announce an activation before it moves the focus."""
+        wanted = window_id(window)
+        return self.wait(f"0x{wanted:x} to have the keyboard focus", self.focused, lambda now: now == wanted,
+                         timeout)
+
+    def region(self, window, x, y, w, h):
+        """The pixels of the region X Y W H of WINDOW's client area as the screen shows them now,
+        row by row, as 0xRRGGBB values; cheap enough to look many times a second."""
+        origin = self.root.translate_coords(self.window(window), 0, 0)
+        data = self.root.get_image(origin.x + x, origin.y + y, w, h, X.ZPixmap, 0xFFFFFFFF).data
+        return [int.from_bytes(data[i:i + 3], "little") for i in range(0, len(data), 4)]
+
+    def colour_at(self, window, x, y):
+        """The colour at X, Y of WINDOW's client area, as "RRGGBB"."""
+        return "%06X" % self.region(window, x, y, 1, 1)[0]
+
+    def icons(self, window):
+        """The images of WINDOW's _NET_WM_ICON in their order: (width, height, ARGB values) each."""
+        try:
+            prop = self.window(window).get_full_property(self.atom("_NET_WM_ICON"), Xatom.CARDINAL)
+        except error.XError:
+            return []
+        values = list(prop.value) if prop else []
+        images, i = [], 0
+        while i + 1 < len(values):
+            w, h = values[i], values[i + 1]
+            images.append((w, h, values[i + 2:i + 2 + w * h]))
+            i += 2 + w * h
+        return images
+
+    def pointer_image(self):
+        """The pointer image the server shows now: (width, height, hot x, hot y, ARGB values)."""
+        self.screen.xfixes_query_version()  # the server answers cursor requests only after this
+        image = self.screen.xfixes_get_cursor_image(None)
+        return image.width, image.height, image.xhot, image.yhot, list(image.cursor_image)
+
+    def motif_hints(self, window):
+        """_MOTIF_WM_HINTS' flags, functions and decorations (zeros where it has none)."""
+        try:
+            motif = self.window(window).get_full_property(self.atom("_MOTIF_WM_HINTS"), X.AnyPropertyType)
+        except error.XError:
+            motif = None
+        return tuple((list(motif.value) + [0, 0, 0])[:3]) if motif else (0, 0, 0)
+
+    def size_hints(self, window):
+        """The minimum and maximum size WM_NORMAL_HINTS give, (W, H) or None each."""
+        try:
+            hints = self.window(window).get_wm_normal_hints()
+        except error.XError:
+            hints = None
+        low = (hints.min_width, hints.min_height) if hints and hints.flags & Xutil.PMinSize else None
+        high = (hints.max_width, hints.max_height) if hints and hints.flags & Xutil.PMaxSize else None
+        return low, high
+
+    def wm_class(self, window):
+        """WM_CLASS as (instance, class), or None."""
+        try:
+            return self.window(window).get_wm_class()
+        except error.XError:
+            return None
+
+    def text_property(self, window, name):
+        """The text property NAME of WINDOW as xprop shows it: 'NAME(TYPE) = "TEXT"', or
+        'NAME: not found.'."""
+        try:
+            value = self.window(window).get_full_property(self.atom(name), X.AnyPropertyType)
+        except error.XError:
+            value = None
+        if not value:
+            return f"{name}: not found."
+        text = value.value.decode(errors="replace") if isinstance(value.value, bytes) else str(value.value)
+        return f'{name}({self.atom_name(value.property_type)}) = "{text}"'
 
 
 class WindowManager:

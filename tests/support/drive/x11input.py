@@ -3,7 +3,7 @@ found by their accessible names, and the clipboard read back."""
 import random
 import subprocess
 
-from . import accessible, form
+from . import accessible, form, x11
 from .waits import GaveUp, wait_for
 
 BOUND = 15  # seconds: the X tools wait without end for a client that does not answer
@@ -91,3 +91,17 @@ def result(view, window, app, processes):
     """The result field's text, as a user copies it."""
     click(view, window, app, form.RESULT)
     return copied(processes, "ctrl+a", "ctrl+c")
+
+
+def move_to(x, y):
+    tool("xdotool", "mousemove", str(x), str(y))
+
+
+def focus(view, window):
+    """Activates WINDOW, or gives it the focus directly where no window manager answers an
+    activation, and waits until it has the keyboard: keys go where the focus is."""
+    try:
+        tool("xdotool", "windowactivate" if view.managed() else "windowfocus", "--sync", str(x11.window_id(window)))
+    except GaveUp:
+        pass  # the wait for the focus says what came of it
+    view.has_focus(window)
