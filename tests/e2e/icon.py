@@ -1,27 +1,20 @@
-# The icons a window carries in _NET_WM_ICON, as the X server holds them.
-#   icon.py sizes WINDOW: the sizes of its images in their order, "WxH" each, on one line.
-#   icon.py first WINDOW IMAGE: "same" where its first image is IMAGE (any file ImageMagick
-#     reads) pixel for pixel, else where and how it differs.
+"""The icons a window carries in _NET_WM_ICON, as the X server holds them.
+
+  icon.py sizes WINDOW        the sizes of its images in their order, "WxH" each, on one line
+  icon.py first WINDOW IMAGE  "same" where its first image is IMAGE (any file ImageMagick
+                              reads) pixel for pixel, else where and how it differs"""
+import os
 import subprocess
 import sys
 
-from Xlib import Xatom, display
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from drive.x11 import X11View  # noqa: E402
 
-screen = display.Display()
-window = screen.create_resource_object("window", int(sys.argv[2], 0))
-prop = window.get_full_property(screen.intern_atom("_NET_WM_ICON"), Xatom.CARDINAL)
-values = list(prop.value) if prop else []
-
-images = []  # (width, height, ARGB values)
-i = 0
-while i + 1 < len(values):
-    w, h = values[i], values[i + 1]
-    images.append((w, h, values[i + 2:i + 2 + w * h]))
-    i += 2 + w * h
-
+view = X11View()
 if sys.argv[1] == "sizes":
-    print(" ".join(f"{w}x{h}" for w, h, _ in images))
+    print(view.icon_sizes(sys.argv[2]))
 elif sys.argv[1] == "first":
+    images = view.icons(sys.argv[2])
     raw = subprocess.run(["convert", sys.argv[3], "-depth", "8", "rgba:-"], check=True,
                          capture_output=True).stdout
     size = subprocess.run(["identify", "-format", "%w %h", sys.argv[3]], check=True,

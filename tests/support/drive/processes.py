@@ -110,3 +110,19 @@ def read_line(fd, seconds, what):
     finally:
         os.close(fd)
     return text.decode(errors="replace").split("\n")[0].strip()
+
+
+def release_runtime(folder):
+    """Unmounts the desktop's document portal where a bus of the driver's own started it (beside
+    the settings portal the toolkit asks for from Qt 6.8 on) and it mounted its files in the
+    runtime folder under FOLDER: they go before the folder does."""
+    mount = os.path.join(folder, "runtime", "doc")
+    with open("/proc/mounts") as mounts:
+        if not any(line.split()[1:2] == [mount] for line in mounts):
+            return
+    for argv in (["fusermount3", "-u", "-z", mount], ["umount", "-l", mount]):
+        try:
+            if subprocess.run(argv, capture_output=True, timeout=10).returncode == 0:
+                return
+        except (OSError, subprocess.TimeoutExpired):
+            continue

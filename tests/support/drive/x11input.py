@@ -91,3 +91,13 @@ def result(view, window, app, processes):
     """The result field's text, as a user copies it."""
     click(view, window, app, form.RESULT)
     return copied(processes, "ctrl+a", "ctrl+c")
+
+
+def drag(view, window, dx, dy):
+    """Drags WINDOW by its title bar with the pointer, DX and DY pixels, in ten steps as a hand
+    moves it."""
+    x, y = (int(v) for v in view.settled_outer(window).split()[:2])
+    tool("xdotool", "mousemove", str(x + 100), str(y + 10), "mousedown", "1")
+    for step in range(1, 11):
+        tool("xdotool", "mousemove", str(x + 100 + int(dx * step / 10)), str(y + 10 + int(dy * step / 10)))
+    tool("xdotool", "mouseup", "1")
