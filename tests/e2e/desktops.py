@@ -78,6 +78,11 @@ def yes(holds, otherwise):
     return "yes" if holds else f"no ({otherwise})"
 
 
+def holds(atom, atoms):
+    """"yes" where ATOMS (a window's state or type) hold ATOM, else "no" with what they hold."""
+    return yes(atom in (atoms or ()), " ".join(sorted(atoms)) if atoms is not None else "window gone")
+
+
 def on_monitor(frame, left):
     """"yes" where the frame lies whole on the monitor of 1024 x 768 at LEFT,0."""
     x, y, w, h = frame
@@ -179,20 +184,19 @@ class Desktops:
         view.property_there(box, "_NET_WM_ALLOWED_ACTIONS")
         bx, by, bw, bh = numbers(view.settled_outer(box))
         images.shot(name)
-        state = view.state(box) or set()
-        t.check(f"{name}: box is a dialog", "yes",
-                yes("_NET_WM_WINDOW_TYPE_DIALOG" in view.atoms(box, "_NET_WM_WINDOW_TYPE"),
-                    view.atoms(box, "_NET_WM_WINDOW_TYPE")))
-        t.check(f"{name}: box is modal", "yes", yes("_NET_WM_STATE_MODAL" in state, sorted(state)))
+        t.check(f"{name}: box is a dialog", "yes", holds("_NET_WM_WINDOW_TYPE_DIALOG",
+                                                         view.atoms(box, "_NET_WM_WINDOW_TYPE")))
+        t.check(f"{name}: box is modal", "yes", holds("_NET_WM_STATE_MODAL", view.state(box)))
         t.check(f"{name}: box belongs to the main window", f"0x{window:x}", f"0x{view.transient_for(box) or 0:x}")
-        t.check(f"{name}: box has no task-bar entry", "yes", yes("_NET_WM_STATE_SKIP_TASKBAR" in state, sorted(state)))
+        t.check(f"{name}: box has no task-bar entry", "yes", holds("_NET_WM_STATE_SKIP_TASKBAR", view.state(box)))
         t.check(f"{name}: box icon at every size", ICON_SIZES, view.icon_sizes(box))
-        t.check(f"{name}: box has no place in the pager", "yes", yes("_NET_WM_STATE_SKIP_PAGER" in state, sorted(state)))
+        t.check(f"{name}: box has no place in the pager", "yes", holds("_NET_WM_STATE_SKIP_PAGER", view.state(box)))
         t.check(f"{name}: the program's windows with its box up: only those two and unmapped helpers", "",
                 "\n".join(view.leftovers(window, box)))
         allowed = view.atoms(box, "_NET_WM_ALLOWED_ACTIONS") or []
         t.check(f"{name}: box neither resized nor maximised", "",
-                " ".join(a for a in allowed if a == "_NET_WM_ACTION_RESIZE" or a.startswith("_NET_WM_ACTION_MAXIMIZE_")))
+                " ".join(a for a in allowed
+                         if a == "_NET_WM_ACTION_RESIZE" or a.startswith("_NET_WM_ACTION_MAXIMIZE_")))
         if minimise_hint:
             t.check(f"{name}: box not minimised", "", " ".join(a for a in allowed if a == "_NET_WM_ACTION_MINIMIZE"))
         # Over the main window: inside its frame, and its middle within 16 pixels of the
@@ -208,7 +212,7 @@ class Desktops:
         box = view.window_titled("Zizovuzazar")
         view.property_there(box, "_NET_WM_ALLOWED_ACTIONS")
         t.check(f"{name}: a second box has no task-bar entry", "yes",
-                yes("_NET_WM_STATE_SKIP_TASKBAR" in (view.state(box) or ()), view.state(box)))
+                holds("_NET_WM_STATE_SKIP_TASKBAR", view.state(box)))
         t.check(f"{name}: with a second box up, only the two windows", "", "\n".join(view.leftovers(window, box)))
         self.close_box(box)
         t.check(f"{name}: after two boxes, no window left", "", "\n".join(view.leftovers(window)))
@@ -356,7 +360,8 @@ class Desktops:
                 self.end()
                 settings.stop()
                 window = self.start(view, QT_SCREEN_SCALE_FACTORS="LEFT=1;RIGHT=2")
-                t.check("a scale for each monitor: started on the left one at 1", PLACE, view.settled_outer(window, PLACE))
+                t.check("a scale for each monitor: started on the left one at 1", PLACE,
+                        view.settled_outer(window, PLACE))
                 x11input.drag(view, window, 1000, -100)
                 x, y, w, h = numbers(view.settled_outer(window))
                 print(f"a scale for each monitor: dragged onto the right one (2), at {x} {y} {w} {h}", flush=True)
