@@ -133,9 +133,12 @@ class Desktops:
         try:
             return x11.WindowManager(self.processes, view, argv, name)
         except GaveUp as gave_up:
-            for process in [p for p in self.processes.running if p.args == argv]:
-                self.processes.end(process)
             self.taken = f"no: {gave_up}"
+            for process in [p for p in self.processes.running if p.args == argv]:
+                if process.poll() is not None:
+                    self.taken += f"; {' '.join(argv)} ended with status {process.returncode}"
+                self.tally.show_on_failure(process.log)
+                self.processes.end(process)
             return None
 
     @contextlib.contextmanager
