@@ -19,7 +19,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from drive import accessible, images, x11, x11input  # noqa: E402
+from drive import accessible, form, images, x11, x11input  # noqa: E402
 from drive.processes import Processes, own_home, release_runtime, start_bus  # noqa: E402
 from drive.tally import Tally  # noqa: E402
 from drive.waits import GaveUp, wait_for  # noqa: E402
@@ -90,6 +90,9 @@ def on_monitor(frame, left):
 
 
 class Desktops:
+    """The parts of the driver, on the test's own processes and tally; the program running
+    now, with its window and its controls."""
+
     def __init__(self, program, work, processes, tally):
         self.program, self.work, self.processes, self.tally = program, work, processes, tally
         # The program serves the accessibility bus; the window managers do not: a GTK one
@@ -121,7 +124,7 @@ class Desktops:
 
     def close_box(self, box):
         """Presses the box's OK, found by its name, and waits for the box to go."""
-        x11input.click(self.view, box, self.application(), ("button", "OK"))
+        x11input.click(self.view, box, self.application(), form.OK)
         self.view.gone(box)
 
     def end(self):
@@ -164,7 +167,8 @@ class Desktops:
 
     def under(self, view, name, argv, minimise_hint):
         t = self.tally
-        manager = self.manage_with(view, argv, name)
+        # A log of the row's own: the same window manager runs again in the other parts.
+        manager = self.manage_with(view, argv, f"{name}-row")
         t.check(f"{name}: manages the screen", "yes", "yes" if manager else self.taken)
         if not manager:
             return
