@@ -117,7 +117,7 @@ def window_and_look(run):
     # shows the 32-pixel image enlarged. They follow the first frame.
     run.check("window icon is MAINICON, 32 x 32", "same", look.icon_first_is(view, window, ICON))
     run.check("window icon sizes", ICON_SIZES, run.until("the window's icon at four sizes",
-                                                         lambda: look.icon_sizes(view, window),
+                                                         lambda: view.icon_sizes(window),
                                                          lambda now: now == ICON_SIZES))
 
     # Over "Esci" the server shows the program's own column-resize pointer, at the desktop's

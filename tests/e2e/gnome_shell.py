@@ -159,7 +159,7 @@ class Driver:
         self.shell.set_scales(2)
         view = x11.X11View(self.session.display)
         self.tally.wait(wait_for, "GNOME's settings service to tell X clients 192 dpi",
-                        lambda: f"Xft/DPI {gnome.published_dpi(view)}", lambda s: s == "Xft/DPI 192")
+                        lambda: f"Xft/DPI {view.published_dpi()}", lambda s: s == "Xft/DPI 192")
         check("through Xwayland, the scale changed to 2 while it runs: the window in logical pixels",
               "frame 492 x 326", self.shell.frame_after(MAIN, 492, 326))
         self.shot("xwayland-scale-2")

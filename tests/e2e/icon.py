@@ -11,7 +11,7 @@ from drive import look  # noqa: E402
 from drive.x11 import X11View  # noqa: E402
 
 if len(sys.argv) == 3 and sys.argv[1] == "sizes":
-    print(look.icon_sizes(X11View(), sys.argv[2]))
+    print(X11View().icon_sizes(sys.argv[2]))
 elif len(sys.argv) == 4 and sys.argv[1] == "first":
     print(look.icon_first_is(X11View(), sys.argv[2], sys.argv[3]))
 else:

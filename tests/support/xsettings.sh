@@ -13,16 +13,11 @@ xsettings() {
   wait_until "the X settings to publish Xft/DPI $1" 10 published_dpi "$1" >/dev/null
 }
 published_dpi() {
-  /usr/bin/python3 - "$1" <<'EOF_DPI'
-import struct, sys
-from Xlib import X, display
-screen = display.Display()
-owner = screen.get_selection_owner(screen.intern_atom("_XSETTINGS_S0"))
-data = owner.get_full_property(screen.intern_atom("_XSETTINGS_SETTINGS"), X.AnyPropertyType) if owner else None
-blob = bytes(data.value) if data else b""
-# The one integer setting that follows the name "Xft/DPI" (little-endian, as xsettingsd writes).
-at = blob.find(b"Xft/DPI")
-value = struct.unpack_from("<i", blob, at + 8 + 4)[0] // 1024 if at >= 0 else None
+  /usr/bin/python3 - "$1" "$(dirname "${BASH_SOURCE[0]}")" <<'EOF_DPI'
+import sys
+sys.path.insert(0, sys.argv[2])
+from drive.x11 import X11View
+value = X11View().published_dpi()
 print(f"Xft/DPI {value}")
 sys.exit(0 if value == int(sys.argv[1]) else 1)
 EOF_DPI

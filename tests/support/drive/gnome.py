@@ -41,7 +41,6 @@ import json
 import os
 import shlex
 import signal
-import struct
 import subprocess
 import sys
 import time
@@ -376,21 +375,6 @@ def inside(inner, outer):
     return bx >= x and by >= y and bx + bw <= x + w and by + bh <= y + h
 
 
-def published_dpi(view):
-    """The Xft/DPI that GNOME's settings service tells X clients (XSETTINGS), or None."""
-    from Xlib import X, error
-    screen = view.screen
-    owner = screen.get_selection_owner(screen.intern_atom("_XSETTINGS_S0"))
-    if getattr(owner, "id", owner) == X.NONE:
-        return None
-    try:
-        data = owner.get_full_property(screen.intern_atom("_XSETTINGS_SETTINGS"), X.AnyPropertyType)
-    except error.XError:
-        return None
-    blob = bytes(data.value) if data else b""
-    # The one integer setting that follows the name "Xft/DPI" (little-endian).
-    at = blob.find(b"Xft/DPI")
-    return struct.unpack_from("<i", blob, at + 8 + 4)[0] // 1024 if at >= 0 else None
 
 
 

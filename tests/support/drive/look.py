@@ -6,11 +6,6 @@ import subprocess
 import time
 
 
-def icon_sizes(view, window):
-    """The sizes of WINDOW's icon images in their order: "32x32 64x64"."""
-    return " ".join(f"{w}x{h}" for w, h, _ in view.icons(window))
-
-
 def icon_first_is(view, window, image):
     """"same" where WINDOW's first icon image is IMAGE (any file ImageMagick reads) pixel for
     pixel, else where and how it differs."""

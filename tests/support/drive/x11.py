@@ -1,15 +1,28 @@
 """An X server of the driver's own, a window manager on it, and the one reader of what the
 window manager does to a window, as the X server reports it."""
 import os
+import struct
 import threading
 import time
 
-from Xlib import X, Xatom, Xutil, display, error
+from Xlib import X, Xatom, Xutil, display, error, protocol
+from Xlib.ext import randr
+from Xlib.protocol import rq
 
 from .processes import read_line
 from .waits import GaveUp, wait_for
 
 STEADY = 0.6  # seconds a frame must stay put: longer than the program takes to fit a new frame
+USER_TIME_WINDOW = "Qt NET_WM User Time Window"
+
+
+# RandR's SetMonitor with the monitor's fields in line: the library's own request cannot pack them.
+class _SetMonitor(rq.Request):
+    _request = rq.Struct(
+        rq.Card8("opcode"), rq.Opcode(43), rq.RequestLength(), rq.Window("window"),
+        rq.Card32("name"), rq.Bool("primary"), rq.Bool("automatic"), rq.LengthOf("outputs", 2),
+        rq.Int16("x"), rq.Int16("y"), rq.Card16("width"), rq.Card16("height"),
+        rq.Card32("width_in_millimeters"), rq.Card32("height_in_millimeters"), rq.List("outputs", rq.Card32Obj))
 
 
 class XServer:
@@ -389,6 +402,95 @@ class X11View:
             return f"{name}: not found."
         text = value.value.decode(errors="replace") if isinstance(value.value, bytes) else str(value.value)
         return f'{name}({self.atom_name(value.property_type)}) = "{text}"'
+
+
+    # What the window carries, and the toolkit's windows beside it.
+    def icon_sizes(self, window):
+        """The sizes of the window's icon images in their order: "32x32 64x64"."""
+        return " ".join(f"{w}x{h}" for w, h, _ in self.icons(window))
+
+    def leftovers(self, window, box=None):
+        """The X windows of the client that made WINDOW which are neither WINDOW, nor BOX, nor
+        one of the toolkit's own unmapped helpers (its client leader and selection owner at the
+        root, the user-time window in each top-level window), one line each with where it lies.
+        A native window made inside the main window or the box, or a helper shown, is such a
+        leftover. A window is the client's when its id has the client's resource base: the
+        server gives each client a range of ids of its own."""
+        main_id = window_id(window)
+        box_id = window_id(box) if box is not None else None
+        base_bits = ~self.screen.display.info.resource_id_mask
+        base = main_id & base_bits
+        found = []
+
+        def under(win):
+            try:
+                children = win.query_tree().children
+            except error.XError:
+                return  # gone meanwhile
+            for child in children:
+                yield child, win
+                yield from under(child)
+        for win, parent in under(self.root):
+            if win.id & base_bits != base or win.id in (main_id, box_id):
+                continue
+            try:
+                shown = win.get_attributes().map_state
+                title = self.title(win)
+                geometry = win.get_geometry()
+            except error.XError:
+                continue  # gone meanwhile: nothing is left of it
+            # The toolkit gives each top-level window a child that names the time of its
+            # user's last input, where the window manager asks for one.
+            if shown == X.IsUnmapped and (parent.id == self.root.id or title == USER_TIME_WINDOW):
+                continue
+            state = {X.IsViewable: "viewable", X.IsUnviewable: "mapped"}.get(shown, "unmapped")
+            where = "at the root" if parent.id == self.root.id else f"inside 0x{parent.id:x}"
+            found.append(f"0x{win.id:x} {state} {geometry.width}x{geometry.height} {where} titled {title!r}")
+        return found
+
+    # Requests a user's desktop makes of the window manager and the server.
+    def maximise(self, window, on=True):
+        """Asks the window manager to maximise WINDOW (or to restore it), as its title bar's
+        button does."""
+        request = protocol.event.ClientMessage(
+            window=self.window(window), client_type=self.atom("_NET_WM_STATE"),
+            data=(32, [1 if on else 0, self.atom("_NET_WM_STATE_MAXIMIZED_VERT"),
+                       self.atom("_NET_WM_STATE_MAXIMIZED_HORZ"), 1, 0]))
+        self.root.send_event(request, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+        self.screen.sync()
+
+    def monitors(self):
+        """The server's RandR monitors: "NAME X,Y WxH" each, on one line."""
+        return " ".join(f"{self.atom_name(m.name)} {m.x},{m.y} {m.width_in_pixels}x{m.height_in_pixels}"
+                        for m in self.root.xrandr_get_monitors().monitors)
+
+    def split_monitors(self, names):
+        """Splits the screen into monitors side by side, as a desktop with several displays on
+        one screen has them: each of NAMES an equal part of the width from the left, the first
+        primary and holding the screen's output, at 96 pixels per inch as the screen. The
+        monitors the server then has."""
+        width = self.screen.screen().width_in_pixels // len(names)
+        height = self.screen.screen().height_in_pixels
+        output = randr.get_screen_resources(self.root).outputs[0]
+        for i, name in enumerate(names):
+            _SetMonitor(display=self.screen.display, opcode=self.screen.display.get_extension_major(randr.extname),
+                        window=self.root, name=self.atom(name), primary=i == 0, automatic=False, x=i * width, y=0,
+                        width=width, height=height, width_in_millimeters=round(width * 25.4 / 96),
+                        height_in_millimeters=round(height * 25.4 / 96), outputs=[output] if i == 0 else [])
+        self.screen.sync()
+        return self.monitors()
+
+    def published_dpi(self):
+        """The Xft/DPI a settings daemon publishes (XSETTINGS), in dots per inch, or None."""
+        owner = self.screen.get_selection_owner(self.atom("_XSETTINGS_S0"))
+        try:
+            data = owner.get_full_property(self.atom("_XSETTINGS_SETTINGS"), X.AnyPropertyType) if owner else None
+        except error.XError:
+            return None
+        blob = bytes(data.value) if data else b""
+        # The one integer setting that follows the name (little-endian, as xsettingsd writes).
+        at = blob.find(b"Xft/DPI")
+        return struct.unpack_from("<i", blob, at + 8 + 4)[0] // 1024 if at >= 0 else None
 
 
 class WindowManager:

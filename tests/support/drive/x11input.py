@@ -105,3 +105,13 @@ def focus(view, window):
     except GaveUp:
         pass  # the wait for the focus says what came of it
     view.has_focus(window)
+
+
+def drag(view, window, dx, dy):
+    """Drags WINDOW by its title bar with the pointer, DX and DY pixels, in ten steps as a hand
+    moves it."""
+    x, y = (int(v) for v in view.settled_outer(window).split()[:2])
+    tool("xdotool", "mousemove", str(x + 100), str(y + 10), "mousedown", "1")
+    for step in range(1, 11):
+        tool("xdotool", "mousemove", str(x + 100 + int(dx * step / 10)), str(y + 10 + int(dy * step / 10)))
+    tool("xdotool", "mouseup", "1")
