@@ -148,8 +148,8 @@ controls() {
 # control not found fails, saying which and why (counted in a command substitution too), and
 # nothing is clicked.
 click_control() {
-  local name x y
-  read -r name x y < <(controls | grep "^$1 ")
+  local x y
+  read -r _ x y < <(controls | grep "^$1 ")
   if [ -z "${y:-}" ]; then
     printf 'FAIL no %s to click in window %s: %s\n' "$1" "$window" \
       "$(tr '\n' ' ' <"$work/controls.error" | grep . || echo "locate.py gave no place for it")" >&2
