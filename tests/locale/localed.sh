@@ -51,8 +51,7 @@ cleanup() {
   [ -n "$localed_pid" ] && kill "$localed_pid" 2>/dev/null
   [ -n "${monitor_pid:-}" ] && kill "$monitor_pid" 2>/dev/null
   [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null
-  # shellcheck disable=SC2086
-  [ -z "$bus_pids" ] || { kill $bus_pids 2>/dev/null; wait $bus_pids 2>/dev/null; }
+  stop_buses
   stop_xserver
   release_runtime
   umount /usr/lib/locale /etc 2>/dev/null

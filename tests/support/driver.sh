@@ -25,8 +25,7 @@ begin_session() {
   [ "${1:-}" != accessible ] || start_accessibility || exit 1
 }
 end_session() {
-  # shellcheck disable=SC2086
-  [ -z "$bus_pids" ] || { kill $bus_pids 2>/dev/null; wait $bus_pids 2>/dev/null; }
+  stop_buses
   stop_xserver
   release_runtime
   rm -rf "$work"
@@ -37,10 +36,15 @@ end_session() {
 # same file for every test of this user, which the next test's bus replaces). The toolkit is
 # told to serve it whether or not a screen reader runs; the clicks at the form's controls go
 # where it shows them from then on. Says what did not come and returns 1 on a failure.
+# start_accessibility [UID:GID FOLDER]: with those, the buses run as that user, their
+# sockets in FOLDER (its own, reachable at the same path where the program runs).
 start_accessibility() {
-  start_bus session
+  local as=()
+  [ -z "${1:-}" ] || as=(setpriv --reuid="${1%:*}" --regid="${1#*:}" --clear-groups)
+  start_bus session "$@"
   [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || return 1
-  /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+  XDG_RUNTIME_DIR=${2:-$XDG_RUNTIME_DIR} "${as[@]}" /usr/libexec/at-spi-bus-launcher --launch-immediately \
+    >/dev/null 2>&1 &
   bus_pids="$bus_pids $!"
   local address
   address=$(wait_until "the accessibility bus to give its address" 30 accessibility_bus) || return 1
@@ -277,14 +281,31 @@ release_runtime() {
   fusermount3 -u -z "$XDG_RUNTIME_DIR/doc" 2>/dev/null || umount -l "$XDG_RUNTIME_DIR/doc" 2>/dev/null || true
 }
 
-# A bus daemon of the test's own (start_bus session|system): its address is exported as
-# DBUS_SESSION_BUS_ADDRESS or DBUS_SYSTEM_BUS_ADDRESS, its PID goes onto $bus_pids, for the
-# script to end it. Not in a command substitution, whose subshell would lose the PID.
+# A bus daemon of the test's own (start_bus session|system [UID:GID FOLDER]): its address is
+# exported as DBUS_SESSION_BUS_ADDRESS or DBUS_SYSTEM_BUS_ADDRESS, its PID goes onto
+# $bus_pids, for the script to end it (stop_buses). Not in a command substitution, whose
+# subshell would lose the PID. With a user and a folder it runs as that user, its socket in
+# FOLDER, and it lets root in too, as the accessibility bus does (the test's tools run as
+# root).
 bus_pids=""
 start_bus() {
-  dbus-daemon --session --nofork --address="unix:path=$work/$1-bus" --print-address=3 3>"$work/$1" \
-    >/dev/null 2>&1 &
+  local as=() configuration=--session
+  if [ -n "${2:-}" ]; then
+    as=(setpriv --reuid="${2%:*}" --regid="${2#*:}" --clear-groups)
+    printf '%s\n' '<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"' \
+      ' "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">' \
+      '<busconfig><include>/usr/share/dbus-1/session.conf</include>' \
+      '<policy context="default"><allow user="root"/></policy></busconfig>' >"$work/$1-bus.conf"
+    configuration=--config-file=$work/$1-bus.conf
+  fi
+  "${as[@]}" dbus-daemon "$configuration" --nofork --address="unix:path=${3:-$work}/$1-bus" --print-address=3 \
+    3>"$work/$1" >/dev/null 2>&1 &
   bus_pids="$bus_pids $!"
   wait_until "the $1 bus to write its address" 10 file_has "$work/$1" . >/dev/null
   export "DBUS_${1^^}_BUS_ADDRESS=$(head -1 "$work/$1")"
+}
+stop_buses() {
+  # shellcheck disable=SC2086
+  [ -z "$bus_pids" ] || { kill $bus_pids 2>/dev/null; wait $bus_pids 2>/dev/null; }
+  bus_pids=""
 }
