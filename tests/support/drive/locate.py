@@ -4,8 +4,9 @@
   locate.py --points WINDOW       at form.POINTS in WINDOW's client area, where no
                                   accessibility reaches (Wine).
 Prints "INPUT X Y", "COUNT X Y", "RESULT X Y" and "EXIT X Y", the middle of each in the X
-server's pixels. When a control does not come within 20 seconds it says which, and what
-the program shows of that kind instead, with status 1."""
+server's pixels. When a control does not come within 20 seconds it prints the others, says
+on standard error which one is missing and what the program shows of that kind instead,
+and ends with status 1."""
 import os
 import sys
 
@@ -34,15 +35,16 @@ def by_names(view, window, application="Zizovuzazar"):
                 if name not in nodes and label == control_name and role in accessible.roles(kind):
                     nodes[name] = node
         return nodes
+    missing = None
     try:
         nodes = wait_for("the form's controls on the accessibility bus", found, lambda n: len(n) == len(wanted), 20)
     except GaveUp:
         nodes = found()
-        raise Missing("; ".join(
+        missing = Missing("; ".join(
             f"no {kind} named {control_name!r} ({name}) in {application} within 20 s; the {kind}s it shows: "
             f"{', '.join(repr(n) for n in app.names(kind)) or 'none'}"
-            for name, (kind, control_name) in wanted.items() if name not in nodes)) from None
-    return [(name, *x11input.on_screen(view, window, app, nodes[name])) for name in NAMES]
+            for name, (kind, control_name) in wanted.items() if name not in nodes))
+    return [(name, *x11input.on_screen(view, window, app, nodes[name])) for name in NAMES if name in nodes], missing
 
 
 def by_points(view, window):
@@ -51,21 +53,24 @@ def by_points(view, window):
         raise GaveUp(f"the client area of window {window}", 0, "the window is gone")
     x, y = area[:2]
     return [(name, x + form.POINTS[getattr(form, name)][0], y + form.POINTS[getattr(form, name)][1])
-            for name in NAMES]
+            for name in NAMES], None
 
 
 def main(*arguments):
     view = x11.X11View()
     try:
         if arguments[0] == "--points":
-            found = by_points(view, arguments[1])
+            found, missing = by_points(view, arguments[1])
         else:
-            found = by_names(view, *arguments)
-    except (GaveUp, Missing) as error:
-        print(f"locate.py: {error}", file=sys.stderr, flush=True)
-        return 1
+            found, missing = by_names(view, *arguments)
+    except GaveUp as error:
+        found, missing = [], error
+    # Those found are printed even where others are missing: each click at one of them works.
     for line in found:
-        print(*line)
+        print(*line, flush=True)
+    if missing:
+        print(f"locate.py: {missing}", file=sys.stderr, flush=True)
+        return 1
     return 0
 
 
