@@ -31,13 +31,13 @@ end_session() {
   rm -rf "$work"
 }
 
-# start_accessibility: the accessibility bus on a session bus of the test's own, made after
-# its home: the bus's socket goes into the test's own runtime folder (else it would be the
-# same file for every test of this user, which the next test's bus replaces). The toolkit is
-# told to serve it whether or not a screen reader runs; the clicks at the form's controls go
-# where it shows them from then on. Says what did not come and returns 1 on a failure.
-# start_accessibility [UID:GID FOLDER]: with those, the buses run as that user, their
-# sockets in FOLDER (its own, reachable at the same path where the program runs).
+# start_accessibility [UID:GID FOLDER]: the accessibility bus on a session bus of the test's
+# own, made after its home: the bus's socket goes into the test's own runtime folder (else it
+# would be the same file for every test of this user, which the next test's bus replaces).
+# With a user and a folder, both buses run as that user, their sockets in FOLDER (for a
+# program of that user, which reaches FOLDER at the same path). The toolkit is told to serve
+# the bus whether or not a screen reader runs; the clicks at the form's controls go where it
+# shows them from then on. Says what did not come and returns 1 on a failure.
 start_accessibility() {
   local as=()
   [ -z "${1:-}" ] || as=(setpriv --reuid="${1%:*}" --regid="${1#*:}" --clear-groups)
