@@ -14,6 +14,7 @@ localed=$(ls /lib/systemd/systemd-localed /usr/lib/systemd/systemd-localed 2>/de
 
 work=$(mktemp -d)
 . "$(dirname "$0")/../tests/support/xserver.sh"
+. "$(dirname "$0")/../tests/support/system-bus.sh"
 bus_pid=""
 trap '[ -n "$bus_pid" ] && kill "$bus_pid"; pkill -f "^$localed" || true; stop_xserver; rm -rf "$work"' EXIT
 start_xserver
@@ -21,22 +22,9 @@ start_xserver
 # A private system bus that starts localed when a call names it, as the machine's bus does.
 mkdir "$work/services"
 printf '[D-BUS Service]\nName=org.freedesktop.locale1\nExec=%s\n' "$localed" >"$work/services/org.freedesktop.locale1.service"
-cat >"$work/bus.conf" <<CONF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <listen>unix:path=$work/system_bus_socket</listen>
-  <auth>EXTERNAL</auth>
-  <servicedir>$work/services</servicedir>
-  <policy context="default">
-    <allow user="*"/><allow own="*"/><allow send_destination="*"/><allow receive_sender="*"/>
-  </policy>
-</busconfig>
-CONF
-bus=unix:path=$work/system_bus_socket
-DBUS_SYSTEM_BUS_ADDRESS=$bus dbus-daemon --config-file="$work/bus.conf" --nofork --nopidfile >/dev/null 2>&1 &
-bus_pid=$!
-for _ in $(seq 100); do [ -S "$work/system_bus_socket" ] && break; sleep 0.1; done
+start_system_bus "$work" "$work/services"
+bus_pid=$system_bus_pid
+bus=$system_bus
 
 localed_up() { DBUS_SYSTEM_BUS_ADDRESS=$bus dbus-send --system --print-reply --dest=org.freedesktop.DBus / \
                  org.freedesktop.DBus.NameHasOwner string:org.freedesktop.locale1 2>/dev/null | grep -q true; }

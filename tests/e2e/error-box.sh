@@ -8,29 +8,11 @@ set -uo pipefail
 program=$1
 shots=${2:-}
 here=$(cd "$(dirname "$0")" && pwd)
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 
 . "$here/../support/xserver.sh"
 . "$here/../support/driver.sh"
-begin_session
-bus_pid=""
-# shellcheck disable=SC2086
-trap 'stop_xserver; [ -z "$bus_pid" ] || kill "$bus_pid" 2>/dev/null; kill $bus_pids 2>/dev/null; release_runtime; rm -rf "$work"' EXIT
-# The accessibility interface lives on a session bus of the test's own, made after its home.
-start_bus session
-# The accessibility bus's socket goes into a runtime folder of the test's own: without one it
-# would be the same file for every test of this user, which the next test's bus replaces.
-/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
-bus_pid=$!
-# Once the launcher owns its name (asked first: a call to the name would start another
-# launcher, outside the test's runtime folder), it gives the bus's address.
-accessibility_bus() {
-  dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
-    string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true' || { echo "the launcher has no name yet"; return 1; }
-  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress 2>&1 | grep -o 'unix:[^"]*'
-}
-address=$(wait_until "the accessibility bus to give its address" 30 accessibility_bus) || { summary; exit; }
-echo "accessibility bus: $address"
+# The OK button is found on the accessibility bus.
+begin_session accessible
 
 inside() {  # inside X Y W H: whether that rectangle lies on the 1024 x 768 screen
   [ "$1" -ge 0 ] && [ "$2" -ge 0 ] && [ $(($1 + $3)) -le 1024 ] && [ $(($2 + $4)) -le 768 ] && echo yes ||

@@ -17,20 +17,16 @@ if others=$(pgrep -u "$(id -u)" -x orca); then
 fi
 . "$here/../support/xserver.sh"
 . "$here/../support/driver.sh"
-begin_session
 # Orca keeps its settings and its one-instance lock in the test's own home and runtime folder,
 # and so do the services that the session's bus, the test's own, starts for it (the settings'
 # store among them).
-start_bus session
-/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
-bus_pid=$!
+begin_session accessible
 speech=$work/orca.log
 # Orca buffers its debug file unless that file is a terminal: it writes to a pseudo-terminal
 # of its own, whose output script(1) copies to the log as it comes.
 script -q -f -c "orca --debug-file=/dev/stdout" "$speech" >/dev/null 2>&1 &
 orca_pid=$!
-trap 'kill "${pid:-}" 2>/dev/null; pkill -P "$orca_pid" 2>/dev/null; kill "$orca_pid" "$bus_pid" $bus_pids 2>/dev/null;
-      stop_xserver; release_runtime; rm -rf "$work"' EXIT
+trap 'kill "${pid:-}" 2>/dev/null; pkill -P "$orca_pid" 2>/dev/null; kill "$orca_pid" 2>/dev/null; end_session' EXIT
 # Orca's logged utterances as the text spoken, one a line: without the voice that follows it
 # (a settings dictionary, a list of them, or None, as Orca's releases write it, the newest over
 # several lines of which only the first is an utterance's), the spaces around it and the

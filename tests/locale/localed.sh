@@ -43,6 +43,7 @@ failures=0
 passes=0
 . "$here/../support/xserver.sh"
 . "$here/../support/driver.sh"
+. "$here/../support/system-bus.sh"
 own_home "$work"
 bus_pid=""
 localed_pid=""
@@ -50,7 +51,9 @@ cleanup() {
   [ -n "$localed_pid" ] && kill "$localed_pid" 2>/dev/null
   [ -n "${monitor_pid:-}" ] && kill "$monitor_pid" 2>/dev/null
   [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null
+  stop_buses
   stop_xserver
+  release_runtime
   umount /usr/lib/locale /etc 2>/dev/null
   rm -rf "$work"
 }
@@ -63,25 +66,9 @@ mount --bind "$work/etc" /etc
 cp -a /usr/lib/locale "$work/compiled-locales"
 mount --bind "$work/compiled-locales" /usr/lib/locale
 
-cat >"$work/bus.conf" <<CONF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>system</type>
-  <listen>unix:path=$work/system_bus_socket</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow user="*"/>
-    <allow own="*"/>
-    <allow send_destination="*"/>
-    <allow receive_sender="*"/>
-  </policy>
-</busconfig>
-CONF
-dbus-daemon --config-file="$work/bus.conf" --nofork --nopidfile >"$work/bus.log" 2>&1 &
-bus_pid=$!
-for _ in $(seq 50); do [ -S "$work/system_bus_socket" ] && break; sleep 0.1; done
-export DBUS_SYSTEM_BUS_ADDRESS=unix:path=$work/system_bus_socket
+start_system_bus "$work" || exit 1
+bus_pid=$system_bus_pid
+export DBUS_SYSTEM_BUS_ADDRESS=$system_bus
 dbus-monitor --system --profile >"$work/monitor" 2>&1 &
 monitor_pid=$!
 "$localed" >"$work/localed.log" 2>&1 &
@@ -120,6 +107,8 @@ read_anew() {  # read_anew BEFORE
 }
 
 start_xserver || exit 1
+# The form's controls found by their accessible names.
+start_accessibility || exit 1
 
 # The machine's locale, as the locale service gives it, over the process environment.
 start env LC_ALL=C.UTF-8 LANG=C.UTF-8 "$program"
@@ -135,7 +124,7 @@ check "LC_NUMERIC beside LANG" "6,56220314366553E2620" "$(result)"
 printf 'LANG=en_US.UTF-8\n' >/etc/default/locale
 count 1839
 check "no new reading without an announcement" "6,56220314366553E2620" "$(result)"
-click 76 244
+click_control EXIT
 finish "exit code after Esci"
 
 # Without the service, the machine's file; without a system bus the program says nothing.
@@ -151,8 +140,7 @@ kill -TERM "$pid"
 finish "exit code after SIGTERM"
 check "nothing said without a system bus" "" "$(cat "$work/program.log")"
 
-if [ "$failures" -ne 0 ]; then
+if failed; then
   echo "Locale service:"; cat "$work/localed.log"
 fi
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+summary

@@ -4,6 +4,7 @@
 # begin_session sets up what they share; a script that needs no X server calls begin_tally.
 . "$(dirname "${BASH_SOURCE[0]}")/wait.sh"
 . "$(dirname "${BASH_SOURCE[0]}")/home.sh"
+driver_support=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 # The tally, one for every test script: check and fail count in $passes and $failures, a wait
 # that gave up (in a command substitution too) in $work/gave-up; summary adds them up.
@@ -13,12 +14,50 @@ begin_tally() {  # a scratch folder in $work with the test's own home in it, and
   failures=0
   passes=0
 }
-# A scratch folder, the tally at zero, and an X server with its window manager; all of them go
-# when the script exits.
+# begin_session [accessible]: a scratch folder, the tally at zero, and an X server with its
+# window manager; with "accessible", the accessibility bus too (start_accessibility), and the
+# clicks then go to the controls found by their accessible names. All of them go when the
+# script exits (end_session, which a script's own trap calls last).
 begin_session() {
   begin_tally
-  trap 'stop_xserver; rm -rf "$work"' EXIT
+  trap 'end_session' EXIT
   start_xserver || exit 1
+  [ "${1:-}" != accessible ] || start_accessibility || exit 1
+}
+end_session() {
+  stop_buses
+  stop_xserver
+  release_runtime
+  rm -rf "$work"
+}
+
+# start_accessibility [UID:GID FOLDER]: the accessibility bus on a session bus of the test's
+# own, made after its home: the bus's socket goes into the test's own runtime folder (else it
+# would be the same file for every test of this user, which the next test's bus replaces).
+# With a user and a folder, both buses run as that user, their sockets in FOLDER (for a
+# program of that user, which reaches FOLDER at the same path). The toolkit is told to serve
+# the bus whether or not a screen reader runs; the clicks at the form's controls go where it
+# shows them from then on. Says what did not come and returns 1 on a failure.
+start_accessibility() {
+  local as=()
+  [ -z "${1:-}" ] || as=(setpriv --reuid="${1%:*}" --regid="${1#*:}" --clear-groups)
+  start_bus session "$@"
+  [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || return 1
+  XDG_RUNTIME_DIR=${2:-$XDG_RUNTIME_DIR} "${as[@]}" /usr/libexec/at-spi-bus-launcher --launch-immediately \
+    >/dev/null 2>&1 &
+  bus_pids="$bus_pids $!"
+  local address
+  address=$(wait_until "the accessibility bus to give its address" 30 accessibility_bus) || return 1
+  echo "accessibility bus: $address"
+  export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+  controls_found_by=names
+}
+# Once the launcher owns its name (asked first: a call to the name would start another
+# launcher, outside the test's runtime folder), it gives the bus's address.
+accessibility_bus() {
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
+    string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true' || { echo "the launcher has no name yet"; return 1; }
+  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress 2>&1 | grep -o 'unix:[^"]*'
 }
 
 # failed: whether anything failed so far, a wait that gave up included.
@@ -86,18 +125,57 @@ focused() {
 
 # The program handles the X server's input in the order it was sent: a step that only sends
 # input waits for nothing; the step that reads what came of it waits for that.
-click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
-count() {  # count TEXT: types TEXT into Edit1 (replacing it) and presses CONTEGGIA
+click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }  # click X Y: in $window
+
+# The form's controls, where the clicks go: found on the accessibility bus by their accessible
+# names after start_accessibility; else, where no accessibility reaches (Wine), at the points
+# of the form's one table of them (tests/support/drive/form.py).
+controls_found_by=points
+# controls: "NAME X Y" a line for each of the form's controls of $window (INPUT, COUNT,
+# RESULT, EXIT), in the X server's pixels, from locate.py; asked again only when the window,
+# its place or its size changed. What locate.py says of a control it did not find is kept
+# beside them (in a file: a command substitution's subshell asks too).
+controls() {
+  local key
+  key="$controls_found_by $window $(xdotool getwindowgeometry "$window" 2>&1 | tr '\n' ' ')"
+  if [ "$key" != "$(cat "$work/controls.key" 2>/dev/null)" ]; then
+    if [ "$controls_found_by" == names ]; then
+      /usr/bin/python3 "$driver_support/drive/locate.py" "$window" >"$work/controls" 2>"$work/controls.error"
+    else
+      /usr/bin/python3 "$driver_support/drive/locate.py" --points "$window" >"$work/controls" 2>"$work/controls.error"
+    fi
+    printf '%s' "$key" >"$work/controls.key"
+  fi
+  cat "$work/controls"
+}
+# click_control INPUT|COUNT|RESULT|EXIT: a click at the middle of that control of $window. A
+# control not found fails, saying which and why (counted in a command substitution too), and
+# nothing is clicked.
+click_control() {
+  local x y
+  read -r _ x y < <(controls | grep "^$1 ")
+  if [ -z "${y:-}" ]; then
+    printf 'FAIL no %s to click in window %s: %s\n' "$1" "$window" \
+      "$(tr '\n' ' ' <"$work/controls.error" | grep . || echo "locate.py gave no place for it")" >&2
+    echo "the control $1 to click" >>"$work/gave-up"
+    return 1
+  fi
+  xdotool mousemove "$x" "$y" click 1
+}
+count() {  # count TEXT: types TEXT into the input field (replacing it) and presses CONTEGGIA
   focus "$window"
-  click 120 144
+  click_control INPUT || return 1
   xdotool key ctrl+a BackSpace
   xdotool type --delay 20 "$1"
-  click 232 136
+  click_control COUNT
 }
-result() { click 292 176; copied ctrl+a ctrl+c; }
+result() { click_control RESULT || return 1; copied ctrl+a ctrl+c; }
+# box_window TITLE: the error box's window id once it is shown; a script whose box is found
+# otherwise (Wine's, by its owner) defines its own after sourcing this.
+box_window() { wait_for_window "$1"; }
 error_box() {  # error_box TITLE: prints the box's title and text copied with Ctrl+C, then presses OK
   local box
-  box=$(wait_for_window "$1")
+  box=$(box_window "$1")
   focus "$box"
   copied ctrl+c
   xdotool key Return
@@ -113,10 +191,10 @@ error_box() {  # error_box TITLE: prints the box's title and text copied with Ct
 hostile_texts=('<b>5</b>' $'5\t' $'1\n2' $'\u200f5' $'5\u0301' $'\U0001D7D3' $'\u0665' '&amp; %s %1 \n' $'\u202e12'
                $'\u05d0\u05d1 12')
 # Not named paste: that would hide the standard tool from every script that sources this.
-paste_input() {  # paste_input TEXT: replaces Edit1's text with TEXT through the clipboard
+paste_input() {  # paste_input TEXT: replaces the input field's text with TEXT through the clipboard
   printf '%s' "$1" | to_clipboard
   focus "$window"
-  click 120 144
+  click_control INPUT || return 1
   xdotool key ctrl+a ctrl+v
 }
 # paste_hostile_texts: pastes each of them, counts, and checks the box (error_box TITLE, the
@@ -125,7 +203,7 @@ paste_hostile_texts() {
   local text
   for text in "${hostile_texts[@]}"; do
     paste_input "$text"
-    click 232 136
+    click_control COUNT
     check "hostile text $(printf %q "$text")" "$(box_text Zizovuzazar "'$text' is not a valid integer value.")" \
       "$(error_box Zizovuzazar)"
   done
@@ -203,14 +281,31 @@ release_runtime() {
   fusermount3 -u -z "$XDG_RUNTIME_DIR/doc" 2>/dev/null || umount -l "$XDG_RUNTIME_DIR/doc" 2>/dev/null || true
 }
 
-# A bus daemon of the test's own (start_bus session|system): its address is exported as
-# DBUS_SESSION_BUS_ADDRESS or DBUS_SYSTEM_BUS_ADDRESS, its PID goes onto $bus_pids, for the
-# script to end it. Not in a command substitution, whose subshell would lose the PID.
+# A bus daemon of the test's own (start_bus session|system [UID:GID FOLDER]): its address is
+# exported as DBUS_SESSION_BUS_ADDRESS or DBUS_SYSTEM_BUS_ADDRESS, its PID goes onto
+# $bus_pids, for the script to end it (stop_buses). Not in a command substitution, whose
+# subshell would lose the PID. With a user and a folder it runs as that user, its socket in
+# FOLDER, and it lets root in too, as the accessibility bus does (the test's tools run as
+# root).
 bus_pids=""
 start_bus() {
-  dbus-daemon --session --nofork --address="unix:path=$work/$1-bus" --print-address=3 3>"$work/$1" \
-    >/dev/null 2>&1 &
+  local as=() configuration=--session
+  if [ -n "${2:-}" ]; then
+    as=(setpriv --reuid="${2%:*}" --regid="${2#*:}" --clear-groups)
+    printf '%s\n' '<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"' \
+      ' "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">' \
+      '<busconfig><include>/usr/share/dbus-1/session.conf</include>' \
+      '<policy context="default"><allow user="root"/></policy></busconfig>' >"$work/$1-bus.conf"
+    configuration=--config-file=$work/$1-bus.conf
+  fi
+  "${as[@]}" dbus-daemon "$configuration" --nofork --address="unix:path=${3:-$work}/$1-bus" --print-address=3 \
+    3>"$work/$1" >/dev/null 2>&1 &
   bus_pids="$bus_pids $!"
   wait_until "the $1 bus to write its address" 10 file_has "$work/$1" . >/dev/null
   export "DBUS_${1^^}_BUS_ADDRESS=$(head -1 "$work/$1")"
+}
+stop_buses() {
+  # shellcheck disable=SC2086
+  [ -z "$bus_pids" ] || { kill $bus_pids 2>/dev/null; wait $bus_pids 2>/dev/null; }
+  bus_pids=""
 }

@@ -25,6 +25,8 @@ wine_fonts=$(dpkg-query -L fonts-wine 2>/dev/null | sed -n 's|/tahoma\.ttf$||p' 
 . "$here/../support/xserver.sh"
 . "$here/../support/driver.sh"
 . "$here/../e2e/waits.sh"
+# Wine offers no accessibility bus to X11 clients: the clicks go to the points of the form's
+# one table of them (tests/support/drive/form.py), in the main window's client area.
 begin_session
 unset TMPDIR  # Wine runs without it (tests/support/wine.sh)
 
@@ -144,7 +146,8 @@ check "Start-menu shortcut to the installed program" "Zizovuzazar.lnk" "$(shortc
 
 # The error box is the window titled with the title that is transient for the main window: the
 # application window, which carries the task-bar entry and owns the main window, bears the title
-# too (under Wine a window of one pixel at the screen's centre).
+# too (under Wine a window of one pixel at the screen's centre). driver.sh's error_box finds
+# the box by this one.
 box_window() {
   wait_until "an error box (titled \"Zizovuzazar\", transient for the main window) to be shown" 30 shown_box
 }
@@ -158,15 +161,6 @@ shown_box() {
   done
   echo "windows titled Zizovuzazar: $(xdotool search --onlyvisible --name '^Zizovuzazar$' 2>/dev/null | tr '\n' ' ')"
   return 1
-}
-error_box() {  # the box's title and text copied with Ctrl+C, then Enter on OK (driver.sh's, by that box)
-  local box
-  box=$(box_window)
-  focus "$box"
-  copied ctrl+c
-  xdotool key Return
-  [ "$(closed "$box")" == yes ] || echo "(the box stayed open)"
-  focus "$window"
 }
 
 # Wine's clipboard manager, in a process of its own, takes a text put on the X clipboard into
@@ -213,7 +207,7 @@ echo "main window: $(xprop -id "$window" WM_CLASS 2>/dev/null)"
 check "the program's task-bar entries" "Zizovuzazar" "$(probe taskbar | awk -F '\t' '$2 == "Zizovuzazar.exe" { print $3 }')"
 
 # Counts, whole and in exponent form, and what the input field then holds.
-input() { click 120 144; copied ctrl+a ctrl+c; }
+input() { click_control INPUT; copied ctrl+a ctrl+c; }
 for row in "10=9496=10" "0=1=1" "1=1=1" "=1=1" "35=5.63533098533797E21=35" "1839=6.56220314366553E2620=1839"; do
   IFS='=' read -r typed expected normalised <<<"$row"
   count "$typed"
@@ -240,15 +234,15 @@ done
 # holds them exactly, and a paste of a mebibyte gives the length error; the program goes on.
 paste_hostile_texts
 head -c 1048576 /dev/zero | tr '\0' '7' | to_clipboard
-click 120 144
+click_control INPUT
 xdotool key ctrl+a ctrl+v
-click 232 136
+click_control COUNT
 check "a paste of a mebibyte" "$(box_text Zizovuzazar "Format result longer than 4096 characters.")" "$(error_box Zizovuzazar)"
 count "6"
 check "count after the hostile input" "76" "$(result)"
 
 # Esci ends the program; the exit code is that of the process Wine started.
-click 76 244
+click_control EXIT
 finish "exit code after Esci"
 
 # What a screen reader reads, read by accessibility-probe.exe (built here) from a process of its
@@ -336,7 +330,7 @@ screen_reader_view() {
   fi
   check "the error box of '12a' as the window shows it" "$(box_text Zizovuzazar "'12a' is not a valid integer value.")" "$(error_box Zizovuzazar)"
   # Esci still ends it: reading it did not hang it.
-  click 76 244
+  click_control EXIT
   finish "exit code after the window was read as a screen reader reads it"
 }
 screen_reader_view
@@ -405,7 +399,7 @@ entry_pictures() {
   done
   echo "Wine's dwmapi reads them back as: $(probe dwm-attributes ZIZOVUZAZAR | tr '\t\n' ' ')"
   # The focus on the count button, where no caret blinks, and the repaints done.
-  click 232 136
+  click_control COUNT
   wait_until "the main window to stop repainting" 10 settled "$calls" "$entry" >/dev/null
   wait_drawn "$window"
   import -window "$window" "$record/screen.png"
@@ -464,7 +458,7 @@ entry_pictures() {
     "$(like_screen "$record" "$(picture_of thumbnail "$calls")" "${width}x$height")"
   check "the thumbnail after the count is nearer the window after it than before" "after" \
     "$(nearer "$record/$(picture_of thumbnail "$calls")" "$record/screen.png" "$record/screen-before.png")"
-  click 76 244
+  click_control EXIT
   finish "exit code after Esci with the compositor's stand-in"
   rm -f "$folder/dwmapi.dll"
 }
