@@ -415,6 +415,15 @@ entry_pictures() {
     "$(comm -23 "$work/dwm-imports" <(dll_exports "$work/dwmapi.dll"))"
   start env LC_ALL="$wine_locale" WINEDLLOVERRIDES="$WINEDLLOVERRIDES;dwmapi=n,b" DWM_RECORD="$(winepath -w "$record")" \
     wine "$exe"
+  if [ -z "$window" ]; then
+    # No main window (that wait said what it saw): the box it shows instead, if any, says why.
+    fail "the program with the compositor's stand-in: no main window; its failure report: $(probe box-text 'Application Error' | paste -sd' ')"
+    kill "$pid" 2>/dev/null
+    end_wine
+    wait "$pid" 2>/dev/null
+    rm -f "$folder/dwmapi.dll"
+    return
+  fi
   count 10
   check "count with the compositor's stand-in" "9496" "$(result)"
   entry=$(probe taskbar | awk -F '\t' '$2 == "Zizovuzazar.exe" { print $1 }')
