@@ -506,8 +506,14 @@ fit() {
 # last_picture KIND LOG: the last picture of KIND written down, without its file's name.
 last_picture() { grep "^$1 " "$2" | tail -1 | sed -E "s/^$1 //; s/ picture=[^ ]*//"; }
 picture_of() { grep "^$1 " "$2" | tail -1 | sed -nE 's/.* picture=([^ ]*).*/\1/p'; }
-# differing A B: the count of pixels that differ by more than a tenth, as ImageMagick's answer leads.
-differing() { local answer; answer=$(compare -metric AE -fuzz 10% "$1" "$2" null: 2>&1); echo "${answer%% *}"; }
+# differing A B: the count of pixels that differ by more than a tenth, as ImageMagick's answer
+# leads; ImageMagick 7 gives it with a fraction ("626.298"), which is rounded.
+differing() {
+  local answer
+  answer=$(compare -metric AE -fuzz 10% "$1" "$2" null: 2>&1)
+  answer=${answer%% *}
+  if [[ "$answer" =~ ^[0-9]+(\.[0-9]+)?$ ]]; then LC_ALL=C printf '%.0f\n' "$answer"; else echo "$answer"; fi
+}
 # like_screen FOLDER PICTURE WxH: "as the screen" when PICTURE is the screenshot of the main
 # window in FOLDER, scaled to WxH: up to a 25th of its pixels may differ at its own size (the
 # fields' frames, drawn otherwise on the screen, and the focus, which a minimised window's
