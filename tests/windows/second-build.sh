@@ -57,9 +57,10 @@ differences() {  # differences FIRST SECOND
   done
   (cd "$a" && find . -type f | sort) >"$work/differences/first.list"
   (cd "$b" && find . -type f | sort) >"$work/differences/second.list"
-  comm -3 "$work/differences/first.list" "$work/differences/second.list" | sed 's/^[[:space:]]*/  in one zip alone: /'
+  comm -23 "$work/differences/first.list" "$work/differences/second.list" | sed 's|^\./|  in the first zip alone: |'
+  comm -13 "$work/differences/first.list" "$work/differences/second.list" | sed 's|^\./|  in the second zip alone: |'
   while IFS= read -r name; do
-    cmp -s "$a/$name" "$b/$name" && continue
+    [ -n "$name" ] && ! cmp -s "$a/$name" "$b/$name" || continue
     echo "  ${name#./}: $(stat -c %s "$a/$name") and $(stat -c %s "$b/$name") bytes, $(cmp -l "$a/$name" "$b/$name" 2>/dev/null | wc -l) differ, the first at byte $(cmp "$a/$name" "$b/$name" 2>/dev/null | sed -nE 's/.* byte ([0-9]+).*/\1/p')"
     case "$name" in
       *.exe | *.dll)
