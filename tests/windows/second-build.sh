@@ -11,7 +11,7 @@ first=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 tree=$(cd "$here/../.." && pwd)
 . "$here/../support/wine.sh"
-for tool in openssl osslsigncode unzip wine wineboot wineserver; do
+for tool in openssl osslsigncode unzip zipinfo cmp x86_64-w64-mingw32-objdump wine wineboot wineserver; do
   command -v "$tool" >/dev/null || { echo "FAIL the second Windows build: $tool is missing"; exit 1; }
 done
 . "$here/../support/driver.sh"
