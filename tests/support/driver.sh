@@ -242,6 +242,8 @@ holds_file() { clipboard | cmp -s - "$1" || { echo "other text: $(clipboard | he
 wait_drawn() { wait_until "window $1 to be drawn" 10 drawn "$1" >/dev/null; }
 drawn() {
   local colours
+  # No window came (the wait for it said so): import without one would wait for a click.
+  [ -n "$1" ] || { echo "no window"; return 1; }
   colours=$(import -window "$1" "$work/drawn.png" 2>/dev/null && convert "$work/drawn.png" -format %k info:)
   echo "${colours:-no image of} colours"
   [ "${colours:-0}" -gt 8 ]

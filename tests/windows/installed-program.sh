@@ -368,26 +368,56 @@ finish "exit code after Alt+F4"
 # this one run (taken before Wine's own), and writes down what the program hands it. What a
 # desktop then shows of those pictures, Wine cannot tell.
 # The other functions of the compositor's library that a file of the folder imports (a newer
-# toolkit imports more), each answering as Wine's own stubs do: not implemented.
-dwm_stubs() {
+# toolkit imports more), each answering as Wine's own stubs do: not implemented. A function the
+# stand-in lacks is bound by Wine to a stub that raises an exception when called, and the
+# program ends in its failure report. objdump's table of a DLL's imports ends at a blank line;
+# its rows are "VMA HINT NAME" up to binutils 2.40 and "VMA ORDINAL HINT NAME" in 2.44 on, and a
+# function imported by its ordinal alone has "<none>" for its name in both.
+dwm_imports() {  # dwm_imports FOLDER: the names, one a line, and "ordinal:ROW" for each import without one
+  find "$1" -type f \( -iname '*.exe' -o -iname '*.dll' \) ! -iname dwmapi.dll -exec x86_64-w64-mingw32-objdump -p {} + |
+    tr -d '\r' | awk '/DLL Name:/ { dwm = tolower($3) == "dwmapi.dll"; next }
+      NF == 0 { dwm = 0 }
+      dwm && $1 ~ /^[0-9a-fA-F]+$/ { if ($NF ~ /^[A-Za-z_][A-Za-z0-9_]*$/) print $NF; else print "ordinal:" $0 }' | sort -u
+}
+dwm_stubs() {  # dwm_stubs IMPORTS: the stubs' source for the imported functions dwm-recorder.c lacks
   local name
   echo "#include <windows.h>"
-  find "$folder" -type f \( -iname '*.exe' -o -iname '*.dll' \) ! -iname dwmapi.dll -exec x86_64-w64-mingw32-objdump -p {} + |
-    awk '/DLL Name:/ { dwm = tolower($3) == "dwmapi.dll"; next } dwm && NF == 3 && $2 ~ /^[0-9]+$/ { print $3 }' |
-    sort -u | while IFS= read -r name; do
-      grep -q "WINAPI $name(" "$here/dwm-recorder.c" || echo "HRESULT WINAPI $name(void) { return E_NOTIMPL; }"
-    done
+  while IFS= read -r name; do
+    grep -q "WINAPI $name(" "$here/dwm-recorder.c" || echo "HRESULT WINAPI $name(void) { return E_NOTIMPL; }"
+  done <"$1"
+}
+# The names a DLL exports: the last field of each row of objdump's table of them.
+dll_exports() {
+  x86_64-w64-mingw32-objdump -p "$1" | tr -d '\r' |
+    awk '/^\[Ordinal\/Name Pointer\] Table/ { table = 1; next } NF == 0 { table = 0 } table && /^[[:space:]]*\[/ { print $NF }' | sort -u
 }
 entry_pictures() {
   local record=$work/dwm calls entry before
   calls=$record/calls.log
   mkdir -p "$record"
-  dwm_stubs >"$work/dwm-stubs.c"
+  dwm_imports "$folder" >"$work/dwm-imports"
+  # The program's own imports are among them: none read is a table not understood.
+  grep -qx DwmSetWindowAttribute "$work/dwm-imports" ||
+    { fail "the compositor's stand-in: DwmSetWindowAttribute not among the functions read from the folder's imports of dwmapi.dll ($(paste -sd' ' "$work/dwm-imports"))"; return; }
+  ! grep -q '^ordinal:' "$work/dwm-imports" ||
+    { fail "the compositor's stand-in: imports of dwmapi.dll by ordinal alone, which it cannot stand for: $(grep '^ordinal:' "$work/dwm-imports" | tr -s ' \t' ' ' | paste -sd';')"; return; }
+  dwm_stubs "$work/dwm-imports" >"$work/dwm-stubs.c"
   x86_64-w64-mingw32-gcc -O2 -Wall -Wextra -Werror -shared -o "$work/dwmapi.dll" "$here/dwm-recorder.c" \
       "$work/dwm-stubs.c" -lgdi32 &&
     cp "$work/dwmapi.dll" "$folder/dwmapi.dll" || { fail "building the compositor's stand-in"; return; }
+  check "the compositor's stand-in: it exports every function of dwmapi.dll that the folder imports" "" \
+    "$(comm -23 "$work/dwm-imports" <(dll_exports "$work/dwmapi.dll"))"
   start env LC_ALL="$wine_locale" WINEDLLOVERRIDES="$WINEDLLOVERRIDES;dwmapi=n,b" DWM_RECORD="$(winepath -w "$record")" \
     wine "$exe"
+  if [ -z "$window" ]; then
+    # No main window (that wait said what it saw): the box it shows instead, if any, says why.
+    fail "the program with the compositor's stand-in: no main window; its failure report: $(probe box-text 'Application Error' | paste -sd' ')"
+    kill "$pid" 2>/dev/null
+    end_wine
+    wait "$pid" 2>/dev/null
+    rm -f "$folder/dwmapi.dll"
+    return
+  fi
   count 10
   check "count with the compositor's stand-in" "9496" "$(result)"
   entry=$(probe taskbar | awk -F '\t' '$2 == "Zizovuzazar.exe" { print $1 }')
@@ -470,8 +500,14 @@ fit() {
 # last_picture KIND LOG: the last picture of KIND written down, without its file's name.
 last_picture() { grep "^$1 " "$2" | tail -1 | sed -E "s/^$1 //; s/ picture=[^ ]*//"; }
 picture_of() { grep "^$1 " "$2" | tail -1 | sed -nE 's/.* picture=([^ ]*).*/\1/p'; }
-# differing A B: the count of pixels that differ by more than a tenth, as ImageMagick's answer leads.
-differing() { local answer; answer=$(compare -metric AE -fuzz 10% "$1" "$2" null: 2>&1); echo "${answer%% *}"; }
+# differing A B: the count of pixels that differ by more than a tenth, as ImageMagick's answer
+# leads; ImageMagick 7 gives it with a fraction ("626.298"), which is rounded.
+differing() {
+  local answer
+  answer=$(compare -metric AE -fuzz 10% "$1" "$2" null: 2>&1)
+  answer=${answer%% *}
+  if [[ "$answer" =~ ^[0-9]+(\.[0-9]+)?$ ]]; then LC_ALL=C printf '%.0f\n' "$answer"; else echo "$answer"; fi
+}
 # like_screen FOLDER PICTURE WxH: "as the screen" when PICTURE is the screenshot of the main
 # window in FOLDER, scaled to WxH: up to a 25th of its pixels may differ at its own size (the
 # fields' frames, drawn otherwise on the screen, and the focus, which a minimised window's

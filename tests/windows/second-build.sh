@@ -11,7 +11,7 @@ first=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 tree=$(cd "$here/../.." && pwd)
 . "$here/../support/wine.sh"
-for tool in openssl osslsigncode unzip wine wineboot wineserver; do
+for tool in openssl osslsigncode unzip zipinfo cmp x86_64-w64-mingw32-objdump wine wineboot wineserver; do
   command -v "$tool" >/dev/null || { echo "FAIL the second Windows build: $tool is missing"; exit 1; }
 done
 . "$here/../support/driver.sh"
@@ -47,7 +47,41 @@ build || { fail "the second build: $(grep -E 'build-windows|make-' "$work/build.
 second=$copy/build/windows
 echo "first build:"; sums "$first" | sed 's/^/  /'
 echo "second build:"; sums "$second" | sed 's/^/  /'
+# Where two builds differ: the files of the zips that differ, each with its sizes, how many of
+# its bytes differ and from where, and for a program or DLL the lines of its headers that do.
+differences() {  # differences FIRST SECOND
+  local zip a=$work/differences/first b=$work/differences/second name
+  mkdir -p "$a" "$b"
+  for zip in "$a=$1" "$b=$2"; do
+    unzip -q -o "$(artefacts "${zip#*=}" | grep '\.zip$')" -d "${zip%%=*}" || { echo "  the zip of ${zip#*=} does not unpack"; return; }
+  done
+  (cd "$a" && find . -type f | sort) >"$work/differences/first.list"
+  (cd "$b" && find . -type f | sort) >"$work/differences/second.list"
+  comm -23 "$work/differences/first.list" "$work/differences/second.list" | sed 's|^\./|  in the first zip alone: |'
+  comm -13 "$work/differences/first.list" "$work/differences/second.list" | sed 's|^\./|  in the second zip alone: |'
+  while IFS= read -r name; do
+    [ -n "$name" ] && ! cmp -s "$a/$name" "$b/$name" || continue
+    echo "  ${name#./}: $(stat -c %s "$a/$name") and $(stat -c %s "$b/$name") bytes, $(cmp -l "$a/$name" "$b/$name" 2>/dev/null | wc -l) differ, the first at byte $(cmp "$a/$name" "$b/$name" 2>/dev/null | sed -nE 's/.* byte ([0-9]+).*/\1/p')"
+    case "$name" in
+      *.exe | *.dll)
+        (cd "$a" && x86_64-w64-mingw32-objdump -x "$name") >"$work/differences/first.headers" 2>&1
+        (cd "$b" && x86_64-w64-mingw32-objdump -x "$name") >"$work/differences/second.headers" 2>&1
+        diff "$work/differences/first.headers" "$work/differences/second.headers" | grep '^[<>]' | head -n 8 | sed 's/^/    /' ;;
+    esac
+  done <<<"$(comm -12 "$work/differences/first.list" "$work/differences/second.list")"
+  # The same files, yet other bytes: the zip's own records (times, attributes, order).
+  if ! cmp -s "$(artefacts "$1" | grep '\.zip$')" "$(artefacts "$2" | grep '\.zip$')" &&
+     [ -z "$(comm -3 "$work/differences/first.list" "$work/differences/second.list")" ] && diff -rq "$a" "$b" >/dev/null; then
+    echo "  the zips hold the same files; their records differ:"
+    zipinfo -l "$(artefacts "$1" | grep '\.zip$')" | sed 1d >"$work/differences/first.records"
+    zipinfo -l "$(artefacts "$2" | grep '\.zip$')" | sed 1d >"$work/differences/second.records"
+    diff "$work/differences/first.records" "$work/differences/second.records" | grep '^[<>]' | head -n 8 | sed 's/^/    /'
+  fi
+  cmp -s "$(artefacts "$1" | grep 'setup\.exe$')" "$(artefacts "$2" | grep 'setup\.exe$')" ||
+    echo "  the installers: $(stat -c %s "$(artefacts "$1" | grep 'setup\.exe$')") and $(stat -c %s "$(artefacts "$2" | grep 'setup\.exe$')") bytes"
+}
 check "the second build: the same zip and installer, byte for byte" "$(sums "$first")" "$(sums "$second")"
+[ "$(sums "$first")" == "$(sums "$second")" ] || { echo "where they differ:"; differences "$first" "$second"; }
 
 # A throwaway code-signing certificate, valid for a day.
 openssl req -x509 -newkey rsa:3072 -nodes -days 1 -subj "/CN=Zizovuzazar test signing" \
