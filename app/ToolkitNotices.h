@@ -10,5 +10,7 @@ class QString;
 void QuietenToolkitNotices();
 
 // Whether a message is one of those notices that has no logging category of its own to turn
-// off: the toolkit's word that it switched to a UTF-8 locale.
+// off: the toolkit's word that it switched to a UTF-8 locale, and its notices about itself
+// (a desktop portal it could not register with, a bus of the program's own an assistive
+// technology asked for, a scale it learnt of late).
 bool IsQuietenedToolkitNotice(QtMsgType type, const QString& message);

@@ -56,6 +56,43 @@ TEST(Program, DropsTheToolkitsWordOfItsSwitchToAUtf8LocaleAlone)
     qInstallMessageHandler(nullptr);
 }
 
+// The toolkit's notices about itself that the user can do nothing about go nowhere: a desktop
+// portal it could not register the program with, a bus of the program's own that an assistive
+// technology asked for, a scale it learnt of late. Its other warnings of the same kinds, and a
+// notice's words said as more than a warning, still reach standard error.
+TEST(Program, DropsTheToolkitsNoticesAboutItselfAlone)
+{
+    const std::string portal = "Failed to register with host portal QDBusError(\"org.freedesktop.DBus.Error.ServiceUnknown\", "
+                               "\"The name org.freedesktop.portal.Desktop was not provided by any .service files\")";
+    const std::string bus = "AtSpiAdaptor::applicationInterface does not implement \"GetApplicationBusAddress\" "
+                            "\"/org/a11y/atspi/accessible/root\"";
+    const std::string stale = "The cached device pixel ratio value was stale on window update.  Please file a QTBUG "
+                              "which explains how to reproduce.";
+    const std::string locale = "AtSpiAdaptor::applicationInterface does not implement \"GetLocale\" "
+                               "\"/org/a11y/atspi/accessible/root\"";
+    const std::string opened = "Failed to open URL QDBusError(\"org.freedesktop.DBus.Error.ServiceUnknown\", \"\")";
+    const struct {
+        QtMsgType type;
+        const std::string& message;
+        std::string written;
+    } rows[] = {{QtWarningMsg, portal, ""},
+                {QtWarningMsg, bus, ""},
+                {QtWarningMsg, stale, ""},
+                {QtWarningMsg, locale, locale + "\n"},
+                {QtWarningMsg, opened, opened + "\n"},
+                {QtCriticalMsg, stale, stale + "\n"}};
+    HandleToolkitMessages();
+    for (const auto& row : rows) {
+        testing::internal::CaptureStderr();
+        if (row.type == QtWarningMsg)
+            qWarning("%s", row.message.c_str());
+        else
+            qCritical("%s", row.message.c_str());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), row.written) << row.message;
+    }
+    qInstallMessageHandler(nullptr);
+}
+
 // A failure before the toolkit is up is reported on standard error.
 TEST(Program, ReportsAStartUpFailureOnStandardErrorWithExitCode1)
 {

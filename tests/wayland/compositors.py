@@ -300,9 +300,14 @@ def sway(s):
     if not any(o.startswith("HEADLESS-2 ") for o in view.outputs()):
         view.ask("create_output")
     both = "HEADLESS-1 1 0,0 1024x768 HEADLESS-2 2 1024,0 512x384"
-    outputs = s.waited("sway's two outputs side by side", lambda: " ".join(view.outputs()), lambda now: now == both)
+    # In the order of their names: later sways list the output made last first.
+    outputs = s.waited("sway's two outputs side by side", lambda: " ".join(sorted(view.outputs())),
+                       lambda now: now == both)
     s.check("two outputs side by side, of scale 1 and 2", "yes", "yes" if outputs else "no")
 
+    # The program starts on the output in focus, which later sways leave on the one made last:
+    # the first, of scale 1, is the one whose scale changes under it.
+    view.ask("focus", "output", "HEADLESS-1")
     run, driven = s.start("program", XDG_CURRENT_DESKTOP="sway"), Driven()
     drive_to_the_box(s, driven)
     # The box shown, it is in sway's tree once sway has mapped it.

@@ -149,28 +149,57 @@ class Trace:
 
     def buffers(self, surface, since=0):
         """(scale, W, H) of each buffer SURFACE showed from a commit after the trace's line SINCE:
-        a buffer and a scale asked for take effect together, on the surface's next commit."""
-        sizes, shown = {}, []
-        scale, pending, pending_scale = 1, None, None
+        a buffer, a scale and a viewport asked for take effect together, on the surface's next
+        commit. SCALE is the buffer's pixels to each of the surface's: its buffer scale, or,
+        where a viewport gives the surface its size (fractional scaling, from Qt 6.8 on), the
+        buffer's width over that size's; W x H is what of the buffer shows, the viewport's
+        source where it crops one."""
+        sizes, shown, viewports = {}, [], set()
+        state = {"scale": 1, "destination": None, "source": None}
+        pending, changes = None, {}
         for m in self.messages():
             if m.request and m.name == "create_buffer":
                 numbers = re.search(r"wl_buffer[@#]([0-9]+), *(-?[0-9]+), *([0-9]+), *([0-9]+)", m.arguments)
                 if numbers:
                     sizes[int(numbers.group(1))] = (int(numbers.group(3)), int(numbers.group(4)))
+            elif m.request and m.interface == "wp_viewporter" and m.name == "get_viewport" \
+                    and object_id(m.arguments, "wl_surface") == surface:
+                viewports.add(object_id(m.arguments, "wp_viewport"))
+            elif m.request and m.interface == "wp_viewport" and m.id in viewports:
+                if m.name == "destroy":
+                    changes.update(destination=None, source=None)
+                    viewports.discard(m.id)
+                else:  # set_destination(W, H), set_source(X, Y, W, H); -1 unsets either
+                    numbers = tuple(float(n) for n in m.arguments.split(","))
+                    changes["destination" if m.name == "set_destination" else "source"] = \
+                        numbers if numbers[0] >= 0 else None
             if not m.request or m.interface != "wl_surface" or m.id != surface:
                 continue
             if m.name == "attach":
                 buffer = object_id(m.arguments, "wl_buffer")
                 pending = sizes.get(buffer, (None, None)) if buffer is not None else None
             elif m.name == "set_buffer_scale":
-                pending_scale = int(m.arguments)
+                changes["scale"] = int(m.arguments)
             elif m.name == "commit":
-                if pending_scale is not None:
-                    scale, pending_scale = pending_scale, None
+                state.update(changes)
+                changes = {}
                 if pending is not None and m.line > since:
-                    shown.append((scale, *pending))
+                    shown.append(self.shown(pending, state))
                 pending = None
         return shown
+
+    @staticmethod
+    def shown(size, state):
+        """(scale, W, H) of a buffer of SIZE under the surface's STATE as committed."""
+        width, height = size
+        if width is None:
+            return (state["scale"], None, None)
+        if state["source"]:  # in the surface's coordinates before the destination: buffer scale applies
+            width, height = (round(n * state["scale"]) for n in state["source"][2:4])
+        if state["destination"]:
+            scale = round(width / state["destination"][0], 3)
+            return (int(scale) if scale == int(scale) else scale, width, height)
+        return (state["scale"], width, height)
 
     def title_bar_drawn(self):
         """Whether a window's opaque region begins below its top: the toolkit's title bar, drawn
