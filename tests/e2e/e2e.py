@@ -177,7 +177,7 @@ def window_and_look(run):
 
 def long_message(run):
     """A message of 4096 characters, too tall for the screen, scrolls in its box; Enter still
-    closes it (error-box.sh checks that every box fits the screen). Then Alt+F4, to the window
+    closes it (error_box.py checks that every box fits the screen). Then Alt+F4, to the window
     manager, which asks the window to close."""
     program = run.start()
     program.paste("x" * 4065)
