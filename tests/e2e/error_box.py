@@ -122,9 +122,12 @@ class Boxes:
         check = self.tally.check
         program, box = self.open_box("QT_SCALE_FACTOR=1.5", LONGEST)
         program.focus(box)
+        try:
+            copy = x11input.copied(self.processes, "ctrl+c").rstrip("\n")
+        except GaveUp as gave_up:  # the box's other rules are still tried
+            copy = f"no copy: {gave_up}"
         check("scrolling box: Ctrl+C copies the whole text",
-              form.box_text(form.BOX_TITLE, f"'{LONGEST}' is not a valid integer value."),
-              x11input.copied(self.processes, "ctrl+c").rstrip("\n"))  # as the shell reads a copy
+              form.box_text(form.BOX_TITLE, f"'{LONGEST}' is not a valid integer value."), copy)
         x11input.key("Escape")
         check("scrolling box: Escape closes it", "yes", program.closed(box))
         program.signal(signal.SIGTERM)
