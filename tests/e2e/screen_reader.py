@@ -27,16 +27,18 @@ BESIDE_ANOTHER = b"Another screen reader process is already running"
 
 
 def orcas_of_this_user():
-    """The PIDs of the screen readers this user runs."""
+    """The PIDs of the screen readers this user runs; not one that has ended and waits for its
+    parent to take its end, which holds nothing."""
     found = []
     for pid in filter(str.isdigit, os.listdir("/proc")):
         try:
             with open(f"/proc/{pid}/comm") as comm, open(f"/proc/{pid}/status") as status:
                 name = comm.read().strip()
-                uid = next(int(line.split()[1]) for line in status if line.startswith("Uid:"))
-        except (OSError, StopIteration, ValueError):
+                fields = dict(line.split(":", 1) for line in status if ":" in line)
+            uid, state = int(fields["Uid"].split()[0]), fields["State"].split()[0]
+        except (OSError, KeyError, IndexError, ValueError):
             continue
-        if name == "orca" and uid == os.getuid():
+        if name == "orca" and uid == os.getuid() and state != "Z":
             found.append(pid)
     return found
 
