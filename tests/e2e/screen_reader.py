@@ -264,8 +264,8 @@ def listen(program, folder, processes, tally):
 def heard(program, view, processes, tally, listener):
     check = tally.check
     try:
-        wait_for("Orca to start", lambda: listener.beside_another() or not listener.missing(0, ["Screen reader on\\.?"]),
-                 timeout=60)
+        wait_for("Orca to start",
+                 lambda: listener.beside_another() or not listener.missing(0, ["Screen reader on\\.?"]), timeout=60)
     except GaveUp:
         pass  # the hear below says what came
     if listener.beside_another():
