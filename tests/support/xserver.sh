@@ -111,10 +111,12 @@ stop_xserver() {
 }
 
 # The X display whose lock file names the process PID: the one a compositor (gnome-shell,
-# KWin) made for its Xwayland. Prints ":N", or nothing while there is none.
+# KWin) made for its Xwayland. Prints ":N", or nothing while there is none. gnome-shell locks
+# a private display after its public one, whose socket file it never answers: the lowest
+# number is the one for clients (by number: :10 sorts before :9 as text).
 display_locked_by() {
   local lock
-  for lock in /tmp/.X*-lock; do
+  for lock in $(printf '%s\n' /tmp/.X*-lock | sort -V); do
     [ -e "$lock" ] && [ "$(tr -d ' \n\0' <"$lock")" == "$1" ] && { echo ":$(basename "$lock" | tr -dc 0-9)"; return; }
   done
 }

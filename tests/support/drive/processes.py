@@ -133,7 +133,12 @@ def release_runtime(runtime=None):
 
 def display_locked_by(pid):
     """The X display whose lock file names the process PID: the one a compositor started for
-    its Xwayland, ":N", or None while there is none."""
+    its Xwayland, ":N", or None while there is none. GNOME's compositor locks two, each the
+    lowest free from :0 up: first its public display, then a private one for its own
+    connection, whose socket file it holds without ever answering (a client that tries the
+    file before the abstract socket, as python-xlib does, waits there for ever). So the lowest
+    number is the one for clients, whatever order the folder lists its files in."""
+    locked = []
     for name in os.listdir("/tmp"):
         found = re.fullmatch(r"\.X([0-9]+)-lock", name)
         if not found:
@@ -141,7 +146,7 @@ def display_locked_by(pid):
         try:
             with open(f"/tmp/{name}") as lock:
                 if lock.read().strip(" \n\0") == str(pid):
-                    return f":{found.group(1)}"
+                    locked.append(int(found.group(1)))
         except OSError:
             continue
-    return None
+    return f":{min(locked)}" if locked else None
