@@ -16,12 +16,11 @@ import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from drive import accessible, form, images, x11, x11input  # noqa: E402
-from drive.processes import Processes, own_home, release_runtime, start_bus  # noqa: E402
-from drive.tally import Tally  # noqa: E402
+from drive.processes import start_bus  # noqa: E402
+from drive.session import run as driver_run  # noqa: E402
 from drive.waits import GaveUp, wait_for  # noqa: E402
 from drive.xsettings import XSettings  # noqa: E402
 
@@ -400,20 +399,9 @@ def settled(view, what, probe, expected, timeout=10.0):
 
 
 def main(program):
-    tally = Tally()
-    work = tempfile.mkdtemp(prefix="desktops-")
-    try:
-        own_home(work)
-        with Processes(work) as processes:
-            tally.show_on_failure(os.path.join(work, "program.log"))
-            with tally.part("an X server of the test's own"):
-                run(program, work, processes, tally)
-            # The closing lines, the program's log with them, come before the folder goes.
-            code = tally.close()
-    finally:
-        release_runtime(os.path.join(work, "runtime"))
-        shutil.rmtree(work, ignore_errors=True)
-    return code
+    with driver_run("desktops-", ["program.log"]) as (work, processes, tally), \
+            tally.part("an X server of the test's own"):
+        run(program, work, processes, tally)
 
 
 def run(program, work, processes, tally):
@@ -456,4 +444,4 @@ def run(program, work, processes, tally):
 if __name__ == "__main__":
     if len(sys.argv) != 2:
         sys.exit("usage: desktops.py PROGRAM")
-    sys.exit(main(sys.argv[1]))
+    main(sys.argv[1])

@@ -10,13 +10,12 @@ import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from drive import accessible, form, look, x11input, xsettings  # noqa: E402
-from drive.processes import Processes, own_home, start_bus  # noqa: E402
-from drive.tally import Tally  # noqa: E402
+from drive.processes import start_bus  # noqa: E402
+from drive.session import run as driver_run  # noqa: E402
 from drive.waits import GaveUp, wait_for  # noqa: E402
 from drive.x11 import X11View, WindowManager, XServer  # noqa: E402
 from drive.x11program import Program  # noqa: E402
@@ -493,40 +492,27 @@ PARTS = (window_and_look, long_message, hostile_input, dark_theme, command_line,
 
 
 def main(program, session_manager=""):
-    # Ended from outside (ctest's time limit, a user's Ctrl+C), it still ends what it started
-    # and removes its folder on the way out.
-    for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
-        signal.signal(sig, lambda number, _: sys.exit(128 + number))
-    tally = Tally()
-    work = tempfile.mkdtemp(prefix="e2e.")
-    try:
-        own_home(work)
+    with driver_run("e2e.", ["program.log"]) as (work, processes, tally), \
+            tally.part("the X server, its window manager and the buses"):
         os.environ["XCURSOR_SIZE"] = "32"  # the pointer size a desktop session asks its programs for
-        with Processes(work) as processes, tally.part("the X server, its window manager and the buses"):
-            server = XServer(processes)
-            os.environ["DISPLAY"] = server.display
-            view = X11View()
-            start_bus(processes, work)
-            accessible.start_accessibility(processes)
-            # GTK, which the desktop theme of a run loads into the program, keeps its own bridge
-            # to the accessibility bus off: the program's controls are the toolkit's own.
-            os.environ["NO_AT_BRIDGE"] = "1"
-            WindowManager(processes, view, ["openbox"])
-            run = Run(tally, processes, view, os.path.abspath(program), session_manager, work)
-            tally.show_on_failure(run.log)
-            for part in PARTS:
-                with tally.part(part.__name__.replace("_", " ")):
-                    try:
-                        part(run)
-                    finally:
-                        for started in run.started:
-                            started.end()
-                        run.started.clear()
-        # The closing line, with the program's last lines after a failure, while they are there.
-        status = tally.close()
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
-    sys.exit(status)
+        server = XServer(processes)
+        os.environ["DISPLAY"] = server.display
+        view = X11View()
+        start_bus(processes, work)
+        accessible.start_accessibility(processes)
+        # GTK, which the desktop theme of a run loads into the program, keeps its own bridge
+        # to the accessibility bus off: the program's controls are the toolkit's own.
+        os.environ["NO_AT_BRIDGE"] = "1"
+        WindowManager(processes, view, ["openbox"])
+        run = Run(tally, processes, view, os.path.abspath(program), session_manager, work)
+        for part in PARTS:
+            with tally.part(part.__name__.replace("_", " ")):
+                try:
+                    part(run)
+                finally:
+                    for started in run.started:
+                        started.end()
+                    run.started.clear()
 
 
 main(*sys.argv[1:])
