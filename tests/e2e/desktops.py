@@ -14,14 +14,14 @@ import contextlib
 import os
 import shutil
 import signal
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from drive import accessible, form, images, x11, x11input  # noqa: E402
 from drive.processes import start_bus  # noqa: E402
 from drive.session import run as driver_run  # noqa: E402
-from drive.waits import GaveUp, wait_for  # noqa: E402
+from drive.tally import yes  # noqa: E402
+from drive.waits import GaveUp, bounded, wait_for  # noqa: E402
 from drive.xsettings import XSettings  # noqa: E402
 
 PLACE = "89 200 492 326"  # the designed outer frame, in logical pixels
@@ -37,8 +37,8 @@ def without_x11_session(argv):
     if not shutil.which(argv[0]):
         return "which is not installed"
     try:
-        usage = subprocess.run([argv[0], "--help"], capture_output=True, text=True, timeout=15).stdout
-    except subprocess.TimeoutExpired:
+        usage = bounded([argv[0], "--help"], 15, text=True).stdout
+    except GaveUp:
         return "whose --help did not answer"
     return None if "--x11" in usage else "which has no X11 session here"
 
@@ -71,10 +71,6 @@ def numbers(outer):
         return [int(v) for v in outer.split()]
     except ValueError:
         raise GaveUp("the outer frame of a window that is there", 0, outer) from None
-
-
-def yes(holds, otherwise):
-    return "yes" if holds else f"no ({otherwise})"
 
 
 def holds(atom, atoms):
@@ -182,8 +178,9 @@ class Desktops:
         window = self.start(view)
         t.check(f"{name}: outer geometry", PLACE, view.settled_outer(window, PLACE))
         # The larger icons follow the first frame, as a change of the icon the manager takes.
-        t.check(f"{name}: icon at every size", ICON_SIZES, settled(view, "the window's icon at four sizes",
-                                                                    lambda: view.icon_sizes(window), ICON_SIZES))
+        t.check(f"{name}: icon at every size", ICON_SIZES, view.until("the window's icon at four sizes",
+                                                                       lambda: view.icon_sizes(window),
+                                                                       lambda now: now == ICON_SIZES))
         self.count("x")
         box = view.window_titled("Zizovuzazar")
         # Managed once the window manager has said what it allows the box, and placed where it stays.
@@ -387,15 +384,6 @@ class Desktops:
                 self.end()
                 settings.stop()
                 manager.stop()
-
-
-def settled(view, what, probe, expected, timeout=10.0):
-    """PROBE's value once it is EXPECTED, or what it was when the wait gave up: the check that
-    follows says it."""
-    try:
-        return view.wait(what, probe, lambda now: now == expected, timeout)
-    except GaveUp:
-        return probe()
 
 
 def main(program):

@@ -17,14 +17,13 @@ it moves between them. Where a row cannot run it says SKIP with its reason (stat
 import glob
 import os
 import shutil
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
 from drive import accessible, form, wayland  # noqa: E402
 from drive.processes import start_bus  # noqa: E402
 from drive.session import run as driver_run  # noqa: E402
-from drive.waits import GaveUp, wait_for  # noqa: E402
+from drive.waits import GaveUp, bounded, wait_for  # noqa: E402
 
 APP_ID = "io.zizovuzazar.zizovuzazar"
 MAIN, BOX = "ZIZOVUZAZAR", "Zizovuzazar"
@@ -197,9 +196,9 @@ def weston(s):
     # weston 14's screenshots give one step off (0, 254, 254).
     aqua = 0
     if shot:
-        aqua = int(subprocess.run(["convert", shot[0], "-fuzz", "2%", "-fill", "black", "+opaque", "#00FFFF",
-                                   "-fill", "white", "-opaque", "#00FFFF", "-format", "%[fx:int(mean * w * h)]",
-                                   "info:"], capture_output=True, text=True, timeout=wayland.BOUND).stdout or 0)
+        aqua = int(bounded(["convert", shot[0], "-fuzz", "2%", "-fill", "black", "+opaque", "#00FFFF",
+                            "-fill", "white", "-opaque", "#00FFFF", "-format", "%[fx:int(mean * w * h)]", "info:"],
+                           wayland.BOUND, text=True).stdout or 0)
         if os.environ.get("WAYLAND_SCREENSHOT"):
             shutil.copy(shot[0], os.environ["WAYLAND_SCREENSHOT"])
     s.check("window drawn on the compositor's output", "yes", "yes" if aqua > 20000 else f"no ({aqua})")
@@ -228,8 +227,7 @@ DECORATION = "adwaita"
 def decoration_missing():
     """Why the toolkit's shadow-drawing decoration cannot be tried here, or None."""
     try:
-        plugins = subprocess.run(["qtpaths6", "--query", "QT_INSTALL_PLUGINS"], capture_output=True, text=True,
-                                 timeout=wayland.BOUND).stdout.strip()
+        plugins = bounded(["qtpaths6", "--query", "QT_INSTALL_PLUGINS"], wayland.BOUND, text=True).stdout.strip()
     except OSError:
         plugins = ""
     places = [plugins] if plugins else glob.glob("/usr/lib/*/qt6/plugins")
