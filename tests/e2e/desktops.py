@@ -22,6 +22,7 @@ from drive.processes import start_bus  # noqa: E402
 from drive.session import run as driver_run  # noqa: E402
 from drive.tally import yes  # noqa: E402
 from drive.waits import GaveUp, bounded, wait_for  # noqa: E402
+from drive.x11program import Program  # noqa: E402
 from drive.xsettings import XSettings  # noqa: E402
 
 PLACE = "89 200 492 326"  # the designed outer frame, in logical pixels
@@ -99,31 +100,25 @@ class Desktops:
 
     # The program, started as a user starts it, and ended by its PID.
     def start(self, view, **env):
-        self.process = self.processes.start("program", [self.program],
-                                            env=dict(self.program_env, DISPLAY=os.environ["DISPLAY"], **env))
-        self.view = view
-        self.window = view.window_titled("ZIZOVUZAZAR")
-        self.app = None
-        return self.window
-
-    def application(self):
-        if self.app is None:
-            self.app = accessible.Application()
-        return self.app
+        self.running = Program(self.processes, view, [self.program],
+                               env=dict(self.program_env, DISPLAY=os.environ["DISPLAY"], **env))
+        return self.running.window
 
     def count(self, text):
-        x11input.count(self.view, self.window, self.application(), text)
+        self.running.count(text)
 
     def result(self):
-        return x11input.result(self.view, self.window, self.application(), self.processes)
+        return self.running.result()
 
     def close_box(self, box):
         """Presses the box's OK, found by its name, and waits for the box to go."""
-        x11input.click(self.view, box, self.application(), form.OK)
-        self.view.gone(box)
+        x11input.click(self.running.view, box, self.running.app, form.OK)
+        self.running.view.gone(box)
 
     def end(self):
-        self.processes.end(self.process)
+        """Ends the program, and one whose window never came."""
+        for process in [p for p in self.processes.running if p.name == "program"]:
+            self.processes.end(process)
 
     def manage_with(self, view, argv, name=None):
         """Starts a window manager and waits until it has taken the screen; None where it did
@@ -250,7 +245,8 @@ class Desktops:
                 view.framed_anew(window, frame)
                 t.check(f"replaced by {argv[0]}: outer geometry", PLACE, view.settled_outer(window, PLACE))
                 t.check(f"replaced by {argv[0]}: the program goes on", "yes",
-                        yes(self.process.poll() is None, f"it ended with {self.process.returncode}"))
+                        yes(self.running.process.poll() is None,
+                            f"it ended with {self.running.process.returncode}"))
             self.count("5")
             t.check("count after the window managers were replaced", "26", self.result())
         finally:
