@@ -14,15 +14,15 @@ import contextlib
 import os
 import shutil
 import signal
-import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from drive import accessible, form, images, x11, x11input  # noqa: E402
-from drive.processes import Processes, own_home, release_runtime, start_bus  # noqa: E402
-from drive.tally import Tally  # noqa: E402
-from drive.waits import GaveUp, wait_for  # noqa: E402
+from drive.processes import start_bus  # noqa: E402
+from drive.session import run as driver_run  # noqa: E402
+from drive.tally import yes  # noqa: E402
+from drive.waits import GaveUp, bounded, wait_for  # noqa: E402
+from drive.x11program import Program  # noqa: E402
 from drive.xsettings import XSettings  # noqa: E402
 
 PLACE = "89 200 492 326"  # the designed outer frame, in logical pixels
@@ -38,8 +38,8 @@ def without_x11_session(argv):
     if not shutil.which(argv[0]):
         return "which is not installed"
     try:
-        usage = subprocess.run([argv[0], "--help"], capture_output=True, text=True, timeout=15).stdout
-    except subprocess.TimeoutExpired:
+        usage = bounded([argv[0], "--help"], 15, text=True).stdout
+    except GaveUp:
         return "whose --help did not answer"
     return None if "--x11" in usage else "which has no X11 session here"
 
@@ -74,10 +74,6 @@ def numbers(outer):
         raise GaveUp("the outer frame of a window that is there", 0, outer) from None
 
 
-def yes(holds, otherwise):
-    return "yes" if holds else f"no ({otherwise})"
-
-
 def holds(atom, atoms):
     """"yes" where ATOMS (a window's state or type) hold ATOM, else "no" with what they hold."""
     return yes(atom in (atoms or ()), " ".join(sorted(atoms)) if atoms is not None else "window gone")
@@ -104,31 +100,25 @@ class Desktops:
 
     # The program, started as a user starts it, and ended by its PID.
     def start(self, view, **env):
-        self.process = self.processes.start("program", [self.program],
-                                            env=dict(self.program_env, DISPLAY=os.environ["DISPLAY"], **env))
-        self.view = view
-        self.window = view.window_titled("ZIZOVUZAZAR")
-        self.app = None
-        return self.window
-
-    def application(self):
-        if self.app is None:
-            self.app = accessible.Application()
-        return self.app
+        self.running = Program(self.processes, view, [self.program],
+                               env=dict(self.program_env, DISPLAY=os.environ["DISPLAY"], **env))
+        return self.running.window
 
     def count(self, text):
-        x11input.count(self.view, self.window, self.application(), text)
+        self.running.count(text)
 
     def result(self):
-        return x11input.result(self.view, self.window, self.application(), self.processes)
+        return self.running.result()
 
     def close_box(self, box):
         """Presses the box's OK, found by its name, and waits for the box to go."""
-        x11input.click(self.view, box, self.application(), form.OK)
-        self.view.gone(box)
+        x11input.click(self.running.view, box, self.running.app, form.OK)
+        self.running.view.gone(box)
 
     def end(self):
-        self.processes.end(self.process)
+        """Ends the program, and one whose window never came."""
+        for process in [p for p in self.processes.running if p.name == "program"]:
+            self.processes.end(process)
 
     def manage_with(self, view, argv, name=None):
         """Starts a window manager and waits until it has taken the screen; None where it did
@@ -183,8 +173,9 @@ class Desktops:
         window = self.start(view)
         t.check(f"{name}: outer geometry", PLACE, view.settled_outer(window, PLACE))
         # The larger icons follow the first frame, as a change of the icon the manager takes.
-        t.check(f"{name}: icon at every size", ICON_SIZES, settled(view, "the window's icon at four sizes",
-                                                                    lambda: view.icon_sizes(window), ICON_SIZES))
+        t.check(f"{name}: icon at every size", ICON_SIZES, view.until("the window's icon at four sizes",
+                                                                       lambda: view.icon_sizes(window),
+                                                                       lambda now: now == ICON_SIZES))
         self.count("x")
         box = view.window_titled("Zizovuzazar")
         # Managed once the window manager has said what it allows the box, and placed where it stays.
@@ -254,7 +245,8 @@ class Desktops:
                 view.framed_anew(window, frame)
                 t.check(f"replaced by {argv[0]}: outer geometry", PLACE, view.settled_outer(window, PLACE))
                 t.check(f"replaced by {argv[0]}: the program goes on", "yes",
-                        yes(self.process.poll() is None, f"it ended with {self.process.returncode}"))
+                        yes(self.running.process.poll() is None,
+                            f"it ended with {self.running.process.returncode}"))
             self.count("5")
             t.check("count after the window managers were replaced", "26", self.result())
         finally:
@@ -390,30 +382,10 @@ class Desktops:
                 manager.stop()
 
 
-def settled(view, what, probe, expected, timeout=10.0):
-    """PROBE's value once it is EXPECTED, or what it was when the wait gave up: the check that
-    follows says it."""
-    try:
-        return view.wait(what, probe, lambda now: now == expected, timeout)
-    except GaveUp:
-        return probe()
-
-
 def main(program):
-    tally = Tally()
-    work = tempfile.mkdtemp(prefix="desktops-")
-    try:
-        own_home(work)
-        with Processes(work) as processes:
-            tally.show_on_failure(os.path.join(work, "program.log"))
-            with tally.part("an X server of the test's own"):
-                run(program, work, processes, tally)
-            # The closing lines, the program's log with them, come before the folder goes.
-            code = tally.close()
-    finally:
-        release_runtime(os.path.join(work, "runtime"))
-        shutil.rmtree(work, ignore_errors=True)
-    return code
+    with driver_run("desktops-", ["program.log"]) as (work, processes, tally), \
+            tally.part("an X server of the test's own"):
+        run(program, work, processes, tally)
 
 
 def run(program, work, processes, tally):
@@ -456,4 +428,4 @@ def run(program, work, processes, tally):
 if __name__ == "__main__":
     if len(sys.argv) != 2:
         sys.exit("usage: desktops.py PROGRAM")
-    sys.exit(main(sys.argv[1]))
+    main(sys.argv[1])

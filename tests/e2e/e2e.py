@@ -10,14 +10,14 @@ import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from drive import accessible, form, look, x11input, xsettings  # noqa: E402
-from drive.processes import Processes, own_home, start_bus  # noqa: E402
-from drive.tally import Tally  # noqa: E402
-from drive.waits import GaveUp, wait_for  # noqa: E402
+from drive import accessible, form, images, look, x11input, xsettings  # noqa: E402
+from drive.processes import said_itself, start_bus  # noqa: E402
+from drive.session import run as driver_run  # noqa: E402
+from drive.tally import yes  # noqa: E402
+from drive.waits import GaveUp, bounded, wait_for  # noqa: E402
 from drive.x11 import X11View, WindowManager, XServer  # noqa: E402
 from drive.x11program import Program  # noqa: E402
 
@@ -42,12 +42,7 @@ CAPTIONS = (("CONTEGGIA", (190, 128, 85, 17)), ("Esci", (50, 237, 55, 15)))
 CARET_AREA = (90, 132, 59, 24)  # inside the input field
 # Copies of the program under other names, and the icon name each takes from its own.
 RENAMED = (("DEMO.EXE", "Demo"), ("my.tool.exe", "my"))
-QUIET = "QStandardPaths: XDG_RUNTIME_DIR"  # the toolkit's word on a runtime folder it finds, not the program's
 LOGGED_OFF = "registered: yes\nsaves done: 2, the last succeeded\ninteraction asked: no\ndie sent: yes\nclient gone: yes"
-
-
-def yes(held, otherwise=""):
-    return "yes" if held else f"no{f' ({otherwise})' if otherwise else ''}"
 
 
 class Run:
@@ -68,24 +63,10 @@ class Run:
         self.started.append(program)
         return program
 
-    def until(self, what, probe, done, timeout=10.0):
-        """The value PROBE gives once DONE holds for it; on giving up, said in a line, the last
-        one it gave, for the check to show."""
-        seen = []
-
-        def looked():
-            seen[:] = [probe()]
-            return seen[0]
-        try:
-            return self.view.wait(what, looked, done, timeout)
-        except GaveUp as gave_up:
-            print(gave_up, flush=True)
-            return seen[0] if seen else None
-
     def result_field(self, program, state):
         """"shown" or "hidden": the result field's state once it is STATE or, on giving up, the
         state it kept. Its repaint may come after the count."""
-        return self.until(f"the result field to be {state}", lambda: "shown" if self.view.colour_at(
+        return self.view.until(f"the result field to be {state}", lambda: "shown" if self.view.colour_at(
             program.window, *RESULT_POINT) == "00FFFF" else "hidden", lambda now: now == state)
 
     def painted(self, program):
@@ -99,11 +80,11 @@ class Run:
         if path:
             if suffix:
                 path = path.removesuffix(".png") + suffix + ".png"
-            subprocess.run(["import", "-window", str(window), path], timeout=30)
+            images.grab(path, window)
 
     def said(self, log=None):
         with open(log or self.log, errors="replace") as file:
-            return "".join(line for line in file if not line.startswith(QUIET))
+            return "".join(said_itself(file))
 
 
 def window_and_look(run):
@@ -116,15 +97,15 @@ def window_and_look(run):
     # and the larger sizes drawn anew, so that a switcher or a title bar at a high scale never
     # shows the 32-pixel image enlarged. They follow the first frame.
     run.check("window icon is MAINICON, 32 x 32", "same", look.icon_first_is(view, window, ICON))
-    run.check("window icon sizes", ICON_SIZES, run.until("the window's icon at four sizes",
-                                                         lambda: view.icon_sizes(window),
-                                                         lambda now: now == ICON_SIZES))
+    run.check("window icon sizes", ICON_SIZES, view.until("the window's icon at four sizes",
+                                                          lambda: view.icon_sizes(window),
+                                                          lambda now: now == ICON_SIZES))
 
     # Over "Esci" the server shows the program's own column-resize pointer, at the desktop's
     # size; the program sets it once it has the motion.
     x11input.move_to(*program.point(form.EXIT))
-    shape, row = run.until(f"the pointer over Esci to be {POINTER}", lambda: look.pointer(view),
-                           lambda now: now[0] == POINTER)
+    shape, row = view.until(f"the pointer over Esci to be {POINTER}", lambda: look.pointer(view),
+                            lambda now: now[0] == POINTER)
     run.check("pointer over Esci", POINTER, shape)
     run.check("pointer over Esci: arrowhead, shaft and bar, the gap, bar, shaft and arrowhead", "yes",
               yes(re.fullmatch(r"t*w+k{8,}w+t*w+k{8,}w+t*", row), row))
@@ -264,8 +245,8 @@ def idle_caret(run):
     caret hides for half a second every second)."""
     program = run.start()
     # At rest once shown in every look of 3 seconds (6 looks at least).
-    rest = run.until("the caret to rest", lambda: look.caret_looks(run.view, program.window, CARET_AREA, 3),
-                     lambda seen: "n" not in seen and len(seen) >= 6, 30)
+    rest = run.view.until("the caret to rest", lambda: look.caret_looks(run.view, program.window, CARET_AREA, 3),
+                          lambda seen: "n" not in seen and len(seen) >= 6, 30)
     run.check("caret at rest, shown in every look", "yes", yes(rest and "n" not in rest and len(rest) >= 6, rest))
     x11input.key("Left")
     shown = look.caret_looks(run.view, program.window, CARET_AREA, 3)
@@ -458,7 +439,8 @@ def resolution(run):
                 return run.view.settled_outer(program.window, None, 2)
             except GaveUp:
                 return "? ? ? ?"
-        doubled = run.until("the outer frame to be twice its size, whole on the screen", settled, twice_and_whole, 20)
+        doubled = run.view.until("the outer frame to be twice its size, whole on the screen", settled,
+                                 twice_and_whole, 20)
         again = settled()
         run.check("96 to 192 dpi while it runs: twice its size, whole on the screen", "yes",
                   yes(twice_and_whole(again), doubled))
@@ -475,11 +457,8 @@ def no_display(run):
     """Without a display: the failure report on standard error, exit code 1."""
     env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
     env["QT_QPA_PLATFORM"] = "xcb"
-    try:
-        ran = subprocess.run([run.program], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                             stderr=subprocess.STDOUT, timeout=30)
-    except subprocess.TimeoutExpired:
-        raise GaveUp("the program without a display to end", 30, "it still ran") from None
+    ran = bounded([run.program], 30, "the program without a display to end", env=env, stdin=subprocess.DEVNULL,
+                  stderr=subprocess.STDOUT)
     output = ran.stdout.decode(errors="replace")
     run.check("exit code without a display", 1, ran.returncode)
     run.check("report without a display", "yes",
@@ -493,40 +472,27 @@ PARTS = (window_and_look, long_message, hostile_input, dark_theme, command_line,
 
 
 def main(program, session_manager=""):
-    # Ended from outside (ctest's time limit, a user's Ctrl+C), it still ends what it started
-    # and removes its folder on the way out.
-    for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
-        signal.signal(sig, lambda number, _: sys.exit(128 + number))
-    tally = Tally()
-    work = tempfile.mkdtemp(prefix="e2e.")
-    try:
-        own_home(work)
+    with driver_run("e2e.", ["program.log"]) as (work, processes, tally), \
+            tally.part("the X server, its window manager and the buses"):
         os.environ["XCURSOR_SIZE"] = "32"  # the pointer size a desktop session asks its programs for
-        with Processes(work) as processes, tally.part("the X server, its window manager and the buses"):
-            server = XServer(processes)
-            os.environ["DISPLAY"] = server.display
-            view = X11View()
-            start_bus(processes, work)
-            accessible.start_accessibility(processes)
-            # GTK, which the desktop theme of a run loads into the program, keeps its own bridge
-            # to the accessibility bus off: the program's controls are the toolkit's own.
-            os.environ["NO_AT_BRIDGE"] = "1"
-            WindowManager(processes, view, ["openbox"])
-            run = Run(tally, processes, view, os.path.abspath(program), session_manager, work)
-            tally.show_on_failure(run.log)
-            for part in PARTS:
-                with tally.part(part.__name__.replace("_", " ")):
-                    try:
-                        part(run)
-                    finally:
-                        for started in run.started:
-                            started.end()
-                        run.started.clear()
-        # The closing line, with the program's last lines after a failure, while they are there.
-        status = tally.close()
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
-    sys.exit(status)
+        server = XServer(processes)
+        os.environ["DISPLAY"] = server.display
+        view = X11View()
+        start_bus(processes, work)
+        accessible.start_accessibility(processes)
+        # GTK, which the desktop theme of a run loads into the program, keeps its own bridge
+        # to the accessibility bus off: the program's controls are the toolkit's own.
+        os.environ["NO_AT_BRIDGE"] = "1"
+        WindowManager(processes, view, ["openbox"])
+        run = Run(tally, processes, view, os.path.abspath(program), session_manager, work)
+        for part in PARTS:
+            with tally.part(part.__name__.replace("_", " ")):
+                try:
+                    part(run)
+                finally:
+                    for started in run.started:
+                        started.end()
+                    run.started.clear()
 
 
 main(*sys.argv[1:])

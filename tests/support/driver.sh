@@ -125,8 +125,6 @@ focused() {
 
 # The program handles the X server's input in the order it was sent: a step that only sends
 # input waits for nothing; the step that reads what came of it waits for that.
-click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }  # click X Y: in $window
-
 # The form's controls, where the clicks go: found on the accessibility bus by their accessible
 # names after start_accessibility; else, where no accessibility reaches (Wine), at the points
 # of the form's one table of them (tests/support/drive/form.py).

@@ -109,14 +109,3 @@ stop_xserver() {
   # shellcheck disable=SC2086
   kill $window_manager_pid $xserver_pids 2>/dev/null || true
 }
-
-# The X display whose lock file names the process PID: the one a compositor (gnome-shell,
-# KWin) made for its Xwayland. Prints ":N", or nothing while there is none. gnome-shell locks
-# a private display after its public one, whose socket file it never answers: the lowest
-# number is the one for clients (by number: :10 sorts before :9 as text).
-display_locked_by() {
-  local lock
-  for lock in $(printf '%s\n' /tmp/.X*-lock | sort -V); do
-    [ -e "$lock" ] && [ "$(tr -d ' \n\0' <"$lock")" == "$1" ] && { echo ":$(basename "$lock" | tr -dc 0-9)"; return; }
-  done
-}

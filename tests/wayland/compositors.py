@@ -17,15 +17,13 @@ it moves between them. Where a row cannot run it says SKIP with its reason (stat
 import glob
 import os
 import shutil
-import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
 from drive import accessible, form, wayland  # noqa: E402
-from drive.processes import Processes, own_home, release_runtime, start_bus  # noqa: E402
-from drive.tally import Tally, finish  # noqa: E402
-from drive.waits import GaveUp, wait_for  # noqa: E402
+from drive.processes import start_bus  # noqa: E402
+from drive.session import run as driver_run  # noqa: E402
+from drive.waits import GaveUp, bounded, wait_for  # noqa: E402
 
 APP_ID = "io.zizovuzazar.zizovuzazar"
 MAIN, BOX = "ZIZOVUZAZAR", "Zizovuzazar"
@@ -198,9 +196,9 @@ def weston(s):
     # weston 14's screenshots give one step off (0, 254, 254).
     aqua = 0
     if shot:
-        aqua = int(subprocess.run(["convert", shot[0], "-fuzz", "2%", "-fill", "black", "+opaque", "#00FFFF",
-                                   "-fill", "white", "-opaque", "#00FFFF", "-format", "%[fx:int(mean * w * h)]",
-                                   "info:"], capture_output=True, text=True, timeout=wayland.BOUND).stdout or 0)
+        aqua = int(bounded(["convert", shot[0], "-fuzz", "2%", "-fill", "black", "+opaque", "#00FFFF",
+                            "-fill", "white", "-opaque", "#00FFFF", "-format", "%[fx:int(mean * w * h)]", "info:"],
+                           wayland.BOUND, text=True).stdout or 0)
         if os.environ.get("WAYLAND_SCREENSHOT"):
             shutil.copy(shot[0], os.environ["WAYLAND_SCREENSHOT"])
     s.check("window drawn on the compositor's output", "yes", "yes" if aqua > 20000 else f"no ({aqua})")
@@ -229,8 +227,7 @@ DECORATION = "adwaita"
 def decoration_missing():
     """Why the toolkit's shadow-drawing decoration cannot be tried here, or None."""
     try:
-        plugins = subprocess.run(["qtpaths6", "--query", "QT_INSTALL_PLUGINS"], capture_output=True, text=True,
-                                 timeout=wayland.BOUND).stdout.strip()
+        plugins = bounded(["qtpaths6", "--query", "QT_INSTALL_PLUGINS"], wayland.BOUND, text=True).stdout.strip()
     except OSError:
         plugins = ""
     places = [plugins] if plugins else glob.glob("/usr/lib/*/qt6/plugins")
@@ -421,47 +418,37 @@ ROWS = {
 
 
 def main(key, program):
-    tally = Tally()
     compositor_key, missing, offers_check, run = ROWS[key]
     reason = (missing and missing()) or wayland.unavailable(compositor_key)
-    if reason:
-        tally.skip(reason)
-        finish(tally)
-    folder = tempfile.mkdtemp(prefix="compositors-")
-    try:
-        own_home(folder)
+    with driver_run("compositors-") as (folder, processes, tally):
+        if reason:
+            tally.skip(reason)
+            return
         for name in wayland.FOREIGN:
             os.environ.pop(name, None)
-        with Processes(folder) as processes:
-            start_bus(processes, folder)
-            name = wayland.COMPOSITORS[compositor_key].name
-            try:
-                # Before the accessibility bus, as a session starts them.
-                compositor = wayland.Compositor(processes, folder, compositor_key)
-            except (GaveUp, OSError) as gave_up:  # OSError: it could not be started at all
-                if offers_check:
-                    tally.check(f"{name} offers Wayland", "yes", f"no: {gave_up}")
-                else:
-                    tally.fail(str(gave_up))
-                tally.show_on_failure(os.path.join(folder, f"{compositor_key}.log"))
+        start_bus(processes, folder)
+        name = wayland.COMPOSITORS[compositor_key].name
+        try:
+            # Before the accessibility bus, as a session starts them.
+            compositor = wayland.Compositor(processes, folder, compositor_key)
+        except (GaveUp, OSError) as gave_up:  # OSError: it could not be started at all
+            if offers_check:
+                tally.check(f"{name} offers Wayland", "yes", f"no: {gave_up}")
             else:
-                if offers_check:
-                    tally.check(f"{name} offers Wayland", "yes", "yes")
-                tally.show_on_failure(compositor.process.log)
-                accessible.start_accessibility(processes)
-                session = Session(tally, processes, folder, compositor, program)
-                with tally.part(key):
-                    run(session)
-                if tally.failures and session.seen:
-                    print(f"{name}'s windows, as last read:", flush=True)
-                    for window in session.seen:
-                        print(f"  {window.title!r} {window.app_id!r} {window.facts}", flush=True)
-        # The logs it shows on a failure are still there, whole.
-        status = tally.close()
-    finally:
-        release_runtime()
-        shutil.rmtree(folder, ignore_errors=True)
-    sys.exit(status)
+                tally.fail(str(gave_up))
+            tally.show_on_failure(os.path.join(folder, f"{compositor_key}.log"))
+            return
+        if offers_check:
+            tally.check(f"{name} offers Wayland", "yes", "yes")
+        tally.show_on_failure(compositor.process.log)
+        accessible.start_accessibility(processes)
+        session = Session(tally, processes, folder, compositor, program)
+        with tally.part(key):
+            run(session)
+        if tally.failures and session.seen:
+            print(f"{name}'s windows, as last read:", flush=True)
+            for window in session.seen:
+                print(f"  {window.title!r} {window.app_id!r} {window.facts}", flush=True)
 
 
 if __name__ == "__main__":

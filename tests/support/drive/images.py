@@ -2,19 +2,14 @@
 drawn, and two images compared as alike but for a blinking caret."""
 import os
 import re
-import subprocess
-
-from .waits import GaveUp, wait_for
+from .waits import bounded, wait_for
 
 BOUND = 30  # seconds: import waits without end for a server that does not answer
 CARET = 200  # pixels: what a blinking caret, shown in one image and not in the other, takes
 
 
 def run(*argv):
-    try:
-        return subprocess.run(argv, capture_output=True, text=True, timeout=BOUND)
-    except subprocess.TimeoutExpired:
-        raise GaveUp(" ".join(argv), BOUND, "no answer") from None
+    return bounded(argv, BOUND, text=True)
 
 
 def grab(path, window="root", crop=None):

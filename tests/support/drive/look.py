@@ -2,17 +2,16 @@
 through x11.X11View): its icon, the pointer over it, the hints of its size and buttons, and
 its pixels: colours, the contrast of a caption, the blinking caret, whether it is drawn."""
 import collections
-import subprocess
 import time
+
+from .waits import bounded
 
 
 def icon_first_is(view, window, image):
     """"same" where WINDOW's first icon image is IMAGE (any file ImageMagick reads) pixel for
     pixel, else where and how it differs."""
-    raw = subprocess.run(["convert", image, "-depth", "8", "rgba:-"], check=True, capture_output=True,
-                         timeout=30).stdout
-    size = subprocess.run(["identify", "-format", "%w %h", image], check=True, capture_output=True,
-                          text=True, timeout=30).stdout.split()
+    raw = bounded(["convert", image, "-depth", "8", "rgba:-"], 30, check=True).stdout
+    size = bounded(["identify", "-format", "%w %h", image], 30, check=True, text=True).stdout.split()
     w, h = int(size[0]), int(size[1])
     wanted = [raw[j + 3] << 24 | raw[j] << 16 | raw[j + 1] << 8 | raw[j + 2] for j in range(0, len(raw), 4)]
     images = view.icons(window)

@@ -7,7 +7,7 @@ import signal
 import subprocess
 import time
 
-from .waits import GaveUp, wait_for
+from .waits import GaveUp, bounded, wait_for
 
 
 class Processes:
@@ -61,6 +61,16 @@ class Processes:
         if process in self.running:
             self.running.remove(process)
         return code
+
+
+# The toolkit's word on a runtime folder it finds, not the program's.
+RUNTIME_NOTICE = "QStandardPaths: XDG_RUNTIME_DIR"
+
+
+def said_itself(lines):
+    """Of the lines a program wrote, those it said itself: the toolkit's notice of the runtime
+    folder left out."""
+    return [line for line in lines if RUNTIME_NOTICE not in line]
 
 
 def own_home(folder):
@@ -125,9 +135,9 @@ def release_runtime(runtime=None):
             return
     for argv in (["fusermount3", "-u", "-z", f"{runtime}/doc"], ["umount", "-l", f"{runtime}/doc"]):
         try:
-            if subprocess.run(argv, capture_output=True, timeout=15).returncode == 0:
+            if bounded(argv, 15).returncode == 0:
                 return
-        except (OSError, subprocess.TimeoutExpired):
+        except (OSError, GaveUp):
             continue
 
 

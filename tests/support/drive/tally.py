@@ -71,5 +71,10 @@ class Tally:
         return 77 if self.skipped and not self.passes else 0
 
 
+def yes(held, otherwise=""):
+    """A check's "yes", or "no" with OTHERWISE, what was seen instead, where it does not hold."""
+    return "yes" if held else f"no{f' ({otherwise})' if otherwise else ''}"
+
+
 def finish(tally):
     sys.exit(tally.close())

@@ -1,4 +1,5 @@
-"""The one bounded wait of the drivers."""
+"""The one bounded wait of the drivers, and the one bounded run of a tool."""
+import subprocess
 import time
 
 
@@ -21,3 +22,31 @@ def wait_for(what, probe, done=bool, timeout=10.0, wake=None):
         if time.monotonic() >= end:
             raise GaveUp(what, timeout, value)
         (wake or time.sleep)(0.1)
+
+
+def until(what, probe, done=bool, timeout=10.0, wake=None):
+    """wait_for's value; where it gives up, said in a line, the last value PROBE gave, for the
+    check that follows to show (None where it gave none)."""
+    seen = []
+
+    def looked():
+        seen[:] = [probe()]
+        return seen[0]
+    try:
+        return wait_for(what, looked, done, timeout, wake)
+    except GaveUp as gave_up:
+        print(gave_up, flush=True)
+        return seen[0] if seen else None
+
+
+def bounded(argv, seconds, what=None, **options):
+    """subprocess.run(ARGV, **OPTIONS) for at most SECONDS, its standard output and error
+    captured unless OPTIONS send them elsewhere: a tool that talks to a server (the X server,
+    a compositor, a bus) waits without end where that server does not answer. GaveUp, saying
+    WHAT (the command line unless given), where it did not end by then; it is killed."""
+    options.setdefault("stdout", subprocess.PIPE)
+    options.setdefault("stderr", subprocess.PIPE)
+    try:
+        return subprocess.run(argv, timeout=seconds, **options)
+    except subprocess.TimeoutExpired:
+        raise GaveUp(what or " ".join(argv), seconds, "no answer") from None

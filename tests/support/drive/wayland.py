@@ -6,24 +6,19 @@ import json
 import os
 import re
 import shutil
-import subprocess
 import sys
 import time
 from dataclasses import dataclass, field
 
-from .processes import display_locked_by
-from .waits import GaveUp, wait_for
+from .processes import display_locked_by, said_itself
+from .waits import GaveUp, bounded, wait_for
 
 BOUND = 15  # seconds: a tool that talks to the compositor waits without end where it hangs
 
 
 def tool(*argv, env=None, cwd=None):
     """Runs a compositor's tool (swaymsg, dbus-send, grim) for at most BOUND seconds; its output."""
-    try:
-        return subprocess.run(argv, capture_output=True, timeout=BOUND, env=env, cwd=cwd,
-                              check=False).stdout.decode(errors="replace")
-    except subprocess.TimeoutExpired:
-        raise GaveUp(" ".join(argv), BOUND, "no answer") from None
+    return bounded(argv, BOUND, env=env, cwd=cwd).stdout.decode(errors="replace")
 
 
 # The program's trace. libwayland writes each message on a line of its own: a time stamp in
@@ -106,8 +101,7 @@ class Trace:
 
     def others(self):
         """The program's lines that are not the trace's: what it said itself."""
-        return [line for line in self.lines()
-                if line.strip() and not line.startswith("[") and "XDG_RUNTIME_DIR" not in line]
+        return [line for line in said_itself(self.lines()) if line.strip() and not line.startswith("[")]
 
     def toplevels(self):
         """Every window the program made, in order; an id the trace reuses after a window went
@@ -305,9 +299,8 @@ class KWinView:
         # rows of `stride` bytes.
         width, height, stride = shape["width"], shape["height"], shape["stride"]
         rows = b"".join(pixels[y * stride:y * stride + width * 4] for y in range(height))
-        subprocess.run(["convert", "-size", f"{width}x{height}", "-depth", "8",
-                        "bgra:-" if sys.byteorder == "little" else "argb:-", path],
-                       input=rows, check=True, timeout=BOUND)
+        bounded(["convert", "-size", f"{width}x{height}", "-depth", "8",
+                 "bgra:-" if sys.byteorder == "little" else "argb:-", path], BOUND, input=rows, check=True)
 
 
 class SwayView:
@@ -387,7 +380,7 @@ def sway_argv(folder):
 
 
 def sway_unavailable():
-    if os.geteuid() == 0 and subprocess.run(AS_SWAY_USER + ["true"], capture_output=True).returncode != 0:
+    if os.geteuid() == 0 and bounded(AS_SWAY_USER + ["true"], BOUND).returncode != 0:
         return "sway will not run as root, and this system gives no user namespace to run it in"
     return None
 

@@ -10,7 +10,7 @@ from Xlib.ext import randr
 from Xlib.protocol import rq
 
 from .processes import read_line
-from .waits import GaveUp, wait_for
+from .waits import GaveUp, until, wait_for
 
 STEADY = 0.6  # seconds a frame must stay put: longer than the program takes to fit a new frame
 USER_TIME_WINDOW = "Qt NET_WM User Time Window"
@@ -124,6 +124,10 @@ class X11View:
 
     def wait(self, what, probe, done=bool, timeout=20.0):
         return wait_for(what, probe, done, timeout, self.wake)
+
+    def until(self, what, probe, done=bool, timeout=10.0):
+        """waits.until, woken by the server's events."""
+        return until(what, probe, done, timeout, self.wake)
 
     # What the server says of a window now.
     def atom_name(self, atom):

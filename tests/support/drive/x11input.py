@@ -1,20 +1,16 @@
 """Real input on X11, as a user gives it: key presses, text typed, clicks at the controls
 found by their accessible names, and the clipboard read back."""
 import random
-import subprocess
 
 from . import accessible, form, x11
-from .waits import GaveUp, wait_for
+from .waits import GaveUp, bounded, wait_for
 
 BOUND = 15  # seconds: the X tools wait without end for a client that does not answer
 
 
 def tool(*argv, stdin=None):
     """Runs an X tool (xdotool, xclip) for at most BOUND seconds; its output."""
-    try:
-        return subprocess.run(argv, input=stdin, capture_output=True, timeout=BOUND).stdout
-    except subprocess.TimeoutExpired:
-        raise GaveUp(" ".join(argv), BOUND, "no answer") from None
+    return bounded(argv, BOUND, input=stdin).stdout
 
 
 def key(*keys):
@@ -53,9 +49,8 @@ def click(view, window, app, control):
 
 def clipboard():
     try:
-        return subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True,
-                              timeout=BOUND).stdout.decode(errors="replace")
-    except subprocess.TimeoutExpired:
+        return tool("xclip", "-o", "-selection", "clipboard").decode(errors="replace")
+    except GaveUp:
         return "(no answer from the clipboard's owner)"
 
 
