@@ -4,9 +4,9 @@
 # in one run on a virtual X server of its own with openbox. Each start is timed by the X
 # server's events (bench/startup.py): to the window mapped, to its first exposure and to its
 # first frame drawn, the moment the user sees it; the processor time its threads had used
-# by that frame, which other load disturbs less; and its resident memory then. Prints per
-# window the median, minimum–maximum and interquartile range of each, and the ratios of the
-# medians (bench/startup_stats.py).
+# by that frame, which other load disturbs less; and its resident memory half a second later,
+# once it has settled. Prints per window the median, minimum–maximum and interquartile range
+# of each, and the ratios of the medians (bench/startup_stats.py).
 # Everything runs on the cores in CORES (default 6,7; empty for any), kept from the others.
 # Usage: bench/startup-bench.sh BUILD_DIR [RUNS] [PROGRAM]
 set -euo pipefail

@@ -2,14 +2,17 @@
 # server's events, when its window of the given title was mapped (MapNotify), first exposed
 # (Expose) and first drawn into (the first DamageNotify after the map: the first frame, when
 # the user sees it); then the milliseconds its threads had run on a processor by then (less
-# disturbed by other load than the time since its start), its resident memory then in MiB,
-# with --server the milliseconds that process (a server the command works through) ran
-# meanwhile, and the command's PID. Without --keep it then ends the command; with it, it
-# waits until whoever read the PID ends the command, and reaps it.
+# disturbed by other load than the time since its start), its resident memory in MiB once it
+# has settled (process_use.py; with --keep, at that frame), with --server the milliseconds
+# that process (a server the command works through) ran by that frame, and the command's PID.
+# Without --keep it then ends the command; with it, it waits until whoever read the PID ends
+# the command, and reaps it.
 # Usage: startup.py [--keep] [--server PID] TITLE COMMAND...
-import glob, os, select, signal, subprocess, sys, time
+import os, select, signal, subprocess, sys, time
 from Xlib import X, display, error
 from Xlib.ext import damage
+
+from process_use import SETTLE_SECONDS, cpu_ms, resident_mib
 
 args = sys.argv[1:]
 keep = args[:1] == ["--keep"]
@@ -19,29 +22,6 @@ server = None
 if args[:1] == ["--server"]:
     server, args = int(args[1]), args[2:]
 title, command = args[0], args[1:]
-
-
-def cpu_ms(pid):
-    """The milliseconds the threads of the process have run: the first field of each one's schedstat."""
-    total = 0
-    for path in glob.glob(f"/proc/{pid}/task/*/schedstat"):
-        try:
-            with open(path) as f:
-                total += int(f.read().split()[0])
-        except (OSError, ValueError, IndexError):
-            pass  # a thread that ended meanwhile
-    return total / 1e6
-
-
-def resident_mib(pid):
-    try:
-        with open(f"/proc/{pid}/status") as f:
-            for line in f:
-                if line.startswith("VmRSS:"):
-                    return int(line.split()[1]) / 1024
-    except OSError:
-        pass  # it ended
-    return float("nan")
 
 
 d = display.Display()
@@ -80,8 +60,11 @@ try:
             expose = now
         elif e.type == d.extension_event.DamageNotify and window is not None and e.drawable.id == window:
             frame = now
-    cpu, rss = cpu_ms(child.pid), resident_mib(child.pid)
+    cpu = cpu_ms(child.pid)
     served = f" {cpu_ms(server) - server_before:.1f}" if server is not None else ""
+    if not keep:
+        time.sleep(SETTLE_SECONDS)
+    rss = resident_mib(child.pid)
     print(f"{mapped:.1f} {expose if expose is not None else float('nan'):.1f} {frame:.1f} {cpu:.1f} {rss:.1f}"
           f"{served} {child.pid}")
     sys.stdout.close()
@@ -90,4 +73,8 @@ try:
 finally:
     if child.poll() is None:
         os.killpg(child.pid, signal.SIGTERM)
-        child.wait()
+        try:
+            child.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            os.killpg(child.pid, signal.SIGKILL)
+            child.wait()

@@ -5,8 +5,9 @@
 # timed by the client's own log of the protocol (bench/wayland_startup.py): to the
 # compositor's first configure of its window and to its first frame, the first buffer it
 # commits after that; with the processor time its threads had used by that frame and its
-# resident memory then. Prints per window the median, minimum–maximum and interquartile range
-# of each, and the ratios of the medians (bench/startup_stats.py).
+# resident memory half a second later, once it has settled. Prints per window the median,
+# minimum–maximum and interquartile range of each, and the ratios of the medians
+# (bench/startup_stats.py).
 # Where the toolkit is older than 6.8 and the compositor draws the title bars (sway, not
 # weston), the program starts without the graphics stack that the other two windows load.
 # Everything runs on the cores in CORES (default 6,7; empty for any), kept from the others.

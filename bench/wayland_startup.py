@@ -2,44 +2,23 @@
 # milliseconds since its start, when the compositor first configured its toplevel of the given
 # title (the xdg_surface configure that closes the first configure sequence) and when the
 # client committed its first buffer after that (its first frame, when the user sees it); then
-# the milliseconds its threads had run on a processor by then, its resident memory then in
-# MiB, and its PID. It ends the command.
+# the milliseconds its threads had run on a processor by then, its resident memory in MiB
+# once it has settled (process_use.py), and its PID. It ends the command.
 # The moments come from the client library's own log of every request and event
 # (WAYLAND_DEBUG=client, on standard error), each stamped by the client when it was sent or
 # dispatched, so that the reading of the log adds nothing to them. Debian 12's library stamps
 # with the real-time clock, in microseconds kept to 32 bits; the clock is found from the first
 # stamp, which comes within a second of the start.
 # Usage: wayland_startup.py TITLE COMMAND...
-import glob, os, re, select, signal, subprocess, sys, time
+import os, re, select, signal, subprocess, sys, time
+
+from process_use import SETTLE_SECONDS, cpu_ms, resident_mib
 
 title, command = sys.argv[1], sys.argv[2:]
 
 # "[1234567.890] {queue}  -> interface@7.name(arguments)"; newer libraries write # for @.
 message = re.compile(r"^\[\s*(\d+)\.(\d+)\]\s*(?:\{[^}]*\}\s*)?(->)?\s*(\w+)[@#](\d+)\.(\w+)\((.*)\)\s*$")
 object_id = re.compile(r"(\w+)[@#](\d+)")
-
-
-def cpu_ms(pid):
-    """The milliseconds the threads of the process have run: the first field of each one's schedstat."""
-    total = 0
-    for path in glob.glob(f"/proc/{pid}/task/*/schedstat"):
-        try:
-            with open(path) as f:
-                total += int(f.read().split()[0])
-        except (OSError, ValueError, IndexError):
-            pass  # a thread that ended meanwhile
-    return total / 1e6
-
-
-def resident_mib(pid):
-    try:
-        with open(f"/proc/{pid}/status") as f:
-            for line in f:
-                if line.startswith("VmRSS:"):
-                    return int(line.split()[1]) / 1024
-    except OSError:
-        pass  # it ended
-    return float("nan")
 
 
 starts = {clock: time.clock_gettime(clock) for clock in (time.CLOCK_REALTIME, time.CLOCK_MONOTONIC)}
@@ -115,9 +94,22 @@ try:
                 attached.discard(number)
                 if ours is not None and surface_of.get(ours) == number:
                     configure, frame = configured[ours], now
-    cpu, rss = cpu_ms(child.pid), resident_mib(child.pid)
+    cpu = cpu_ms(child.pid)
+    # The log is read on meanwhile: a client whose standard error is full waits for it.
+    settled = time.monotonic() + SETTLE_SECONDS
+    while (left := settled - time.monotonic()) > 0:
+        if select.select([child.stderr], [], [], left)[0] and not os.read(child.stderr.fileno(), 65536):
+            break
+    rss = resident_mib(child.pid)
     print(f"{configure:.1f} {frame:.1f} {cpu:.1f} {rss:.1f} {child.pid}")
 finally:
+    # Its log closed first: a client that ends on SIGTERM through its own loop may be waiting
+    # to write it.
+    child.stderr.close()
     if child.poll() is None:
         os.killpg(child.pid, signal.SIGTERM)
-        child.wait()
+        try:
+            child.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            os.killpg(child.pid, signal.SIGKILL)
+            child.wait()

@@ -5,10 +5,10 @@
 # folder), interleaved, on a virtual X server of its own with openbox, in a fresh Wine prefix
 # of its own whose server stays up between the starts. Each start is timed by the X server's
 # events (startup.py): to the window mapped, first exposed and first drawn; with the
-# processor time of the Wine process by then, its resident memory then, and the processor
-# time the Wine server spent meanwhile, on the process's behalf for the most part. Prints per
-# window the median, minimum–maximum and interquartile range of each, and the ratios of the
-# medians (startup_stats.py). Measured, never judged.
+# processor time of the Wine process by then, the processor time the Wine server spent
+# meanwhile (on the process's behalf for the most part), and the process's resident memory
+# once it has settled. Prints per window the median, minimum–maximum and interquartile range
+# of each, and the ratios of the medians (startup_stats.py). Measured, never judged.
 # Everything runs on the cores in CORES (default 6,7; empty for any), kept from the others.
 # Usage: bench/windows-startup.sh [RUNS]   (after scripts/build-windows, which makes the zip)
 set -euo pipefail
