@@ -4,7 +4,7 @@
 # Usage: startup_stats.py HEADING COLUMNS PAIRS NAME=FILE...
 #   COLUMNS  the columns' names, comma-separated (a file's further columns are left out)
 #   PAIRS    A/B,... the windows whose medians are compared
-import sys
+import math, sys
 
 
 def quantile(values, p):
@@ -16,8 +16,10 @@ def quantile(values, p):
 
 
 def summary(values):
-    """median, minimum, maximum, first and third quartiles."""
-    values = sorted(values)
+    """median, minimum, maximum, first and third quartiles; None where nothing was measured."""
+    values = sorted(v for v in values if not math.isnan(v))
+    if not values:
+        return None
     return (quantile(values, 0.5), values[0], values[-1], quantile(values, 0.25), quantile(values, 0.75))
 
 
@@ -46,7 +48,12 @@ def table(heading, names, windows, pairs):
     for window, columns in windows:
         cells = []
         for name, values in zip(names, columns):
-            med, lo, hi, q1, q3 = summary(values)
+            measured = summary(values)
+            if measured is None:
+                medians[window, name] = math.nan
+                cells.append("none seen")
+                continue
+            med, lo, hi, q1, q3 = measured
             medians[window, name] = med
             cells.append(f"{med:.1f} ({lo:.1f}–{hi:.1f}, {q1:.1f}–{q3:.1f})")
         lines.append(f"{window:<9} " + " ".join(f"{cell:<32}" for cell in cells).rstrip())
@@ -55,7 +62,8 @@ def table(heading, names, windows, pairs):
         ratios = []
         for name in names:
             below = medians[b, name]
-            ratios.append(f"{medians[a, name] / below:.2f}" if below else "nan")
+            above = medians[a, name]
+            ratios.append(f"{above / below:.2f}" if below and not math.isnan(above + below) else "–")
         lines.append(f"{a + '/' + b:<16} " + " ".join(f"{ratio:>12}" for ratio in ratios))
     return lines
 
