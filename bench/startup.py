@@ -12,7 +12,9 @@ import os, select, signal, subprocess, sys, time
 from Xlib import X, display, error
 from Xlib.ext import damage
 
-from process_use import SETTLE_SECONDS, cpu_ms, resident_mib
+# Nothing compiled is left beside the sources.
+sys.dont_write_bytecode = True
+from process_use import SETTLE_SECONDS, cpu_ms, resident_mib  # noqa: E402
 
 args = sys.argv[1:]
 keep = args[:1] == ["--keep"]

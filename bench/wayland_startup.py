@@ -6,13 +6,16 @@
 # once it has settled (process_use.py), and its PID. It ends the command.
 # The moments come from the client library's own log of every request and event
 # (WAYLAND_DEBUG=client, on standard error), each stamped by the client when it was sent or
-# dispatched, so that the reading of the log adds nothing to them. Debian 12's library stamps
-# with the real-time clock, in microseconds kept to 32 bits; the clock is found from the first
-# stamp, which comes within a second of the start.
+# dispatched, so that the reading of the log adds nothing to them. The libraries of Debian 12
+# and 13 stamp with the real-time clock, in microseconds kept to 32 bits (printed as
+# milliseconds); the clock is found from the first stamp, which comes within milliseconds of
+# the start.
 # Usage: wayland_startup.py TITLE COMMAND...
 import os, re, select, signal, subprocess, sys, time
 
-from process_use import SETTLE_SECONDS, cpu_ms, resident_mib
+# Nothing compiled is left beside the sources.
+sys.dont_write_bytecode = True
+from process_use import SETTLE_SECONDS, cpu_ms, resident_mib  # noqa: E402
 
 title, command = sys.argv[1], sys.argv[2:]
 
@@ -31,18 +34,18 @@ def since_start(stamp_us):
     """Milliseconds from the start to a stamp of the log."""
     global origin
     if origin is None:
-        # The clock and the width for which the first stamp lies just after the start.
-        for clock, start in starts.items():
+        # Of the clocks and widths, the one by which the first stamp comes soonest after the
+        # start: the real one gives milliseconds, any other one a chance of seconds or worse.
+        candidates = []
+        for start in starts.values():
             us = int(start * 1e6)
             for wrap in (True, False):
                 delta = (stamp_us - us) % 2**32 if wrap else stamp_us - us
                 if 0 <= delta < 10e6:
-                    origin = (us, wrap)
-                    break
-            if origin:
-                break
-        else:
+                    candidates.append((delta, us, wrap))
+        if not candidates:
             sys.exit(f"the log's first stamp, {stamp_us} µs, is of no clock known here")
+        _, *origin = min(candidates)
     us, wrap = origin
     return ((stamp_us - us) % 2**32 if wrap else stamp_us - us) / 1000
 
