@@ -4,7 +4,7 @@
 # Usage: startup_stats.py HEADING COLUMNS PAIRS NAME=FILE...
 #   COLUMNS  the columns' names, comma-separated (a file's further columns are left out)
 #   PAIRS    A/B,... the windows whose medians are compared
-import math, sys
+import math, os, sys
 
 
 def quantile(values, p):
@@ -26,6 +26,8 @@ def summary(values):
 def read_columns(path, count):
     """The first count columns of the file, as lists of numbers."""
     columns = [[] for _ in range(count)]
+    if not os.path.exists(path):
+        sys.exit(f"{path}: no start was measured")
     with open(path) as f:
         for line in f:
             fields = line.split()

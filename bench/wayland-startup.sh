@@ -45,14 +45,17 @@ start() { /usr/bin/python3 "$here/wayland_startup.py" "${titles[$1]}" "${command
 
 # One start of each before counting: the first start reads the libraries and fonts from disk.
 for i in 0 1 2; do start "$i" >/dev/null; done
+missed=()
 for run in $(seq "$runs"); do
   # Each run in another order, so that no window always follows the same one.
   for k in 0 1 2; do
     i=$(((run + k) % 3))
-    start "$i" >>"$work/${names[i]}"
+    # A start that shows no frame is left out and named below (the helper says why).
+    start "$i" >>"$work/${names[i]}" || missed+=("${names[i]}")
   done
 done
 
+((${#missed[@]} == 0)) || echo "left out, no frame within 20 s: ${missed[*]}"
 files=()
 for name in "${names[@]}"; do files+=("$name=$work/$name"); done
 /usr/bin/python3 "$here/startup_stats.py" \

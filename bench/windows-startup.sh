@@ -82,14 +82,17 @@ commands=("$folder/minimal_window.exe" "$folder/form_window.exe" "$folder/Zizovu
 start() { /usr/bin/python3 "$here/startup.py" --server "$server" "${titles[$1]}" wine "${commands[$1]}"; }
 # The first start of each reads the libraries from disk and fills Wine's caches.
 for i in 0 1 2; do echo "first start of ${names[i]}: $(start "$i" | cut -d' ' -f1,3) ms (mapped, frame)"; done
+missed=()
 for run in $(seq "$runs"); do
   # Each run in another order, so that no window always follows the same one.
   for k in 0 1 2; do
     i=$(((run + k) % 3))
-    start "$i" >>"$work/times-${names[i]}"
+    # A start that shows no frame is left out and named below (the helper says why).
+    start "$i" >>"$work/times-${names[i]}" || missed+=("${names[i]}")
   done
 done
 
+((${#missed[@]} == 0)) || echo "left out, no frame within 20 s: ${missed[*]}"
 files=()
 for name in "${names[@]}"; do files+=("$name=$work/times-$name"); done
 /usr/bin/python3 "$here/startup_stats.py" \
