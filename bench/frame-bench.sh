@@ -21,7 +21,7 @@ start_xserver
 
 measure() {  # measure BINARY TITLE [LIMIT_MIB]: prints milliseconds to the first frame, RSS in KiB, idle ticks
   local frame pid rss ticks0 ticks1
-  read -r _ _ frame _ pid < <(/usr/bin/python3 "$here/startup.py" --keep "$2" \
+  read -r _ _ frame _ _ pid < <(/usr/bin/python3 "$here/startup.py" --keep "$2" \
     bash -c 'if [ -n "$1" ]; then ulimit -v $(($1 * 1024)); fi; exec "$0"' "$1" "${3:-}")
   [ -n "${pid:-}" ] || { echo "no frame of $2" >&2; exit 1; }
   sleep 1

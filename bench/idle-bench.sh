@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Wake-ups of an idle program: context switches of all its threads over the first and the
 # second 10 seconds of doing nothing once its window shows, with the caret in the input field,
-# side by side with a minimal Qt window with a line edit, on a virtual X server with openbox.
+# side by side with a minimal Qt window (two line edits, two buttons), on a virtual X server
+# with openbox.
 # The program's caret stops 10 seconds after the last input; the minimal window's never does.
 # Usage: bench/idle-bench.sh BUILD_DIR [RUNS]
 set -euo pipefail

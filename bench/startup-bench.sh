@@ -3,9 +3,10 @@
 # alone, and against that form with the program's window icon (the icon's cost), interleaved
 # in one run on a virtual X server of its own with openbox. Each start is timed by the X
 # server's events (bench/startup.py): to the window mapped, to its first exposure and to its
-# first frame drawn, the moment the user sees it; and the processor time its threads had used
-# by that frame, which other load disturbs less. Prints per window the median,
-# minimum–maximum and interquartile range of each, and the ratios of the medians.
+# first frame drawn, the moment the user sees it; the processor time its threads had used
+# by that frame, which other load disturbs less; and its resident memory half a second later,
+# once it has settled. Prints per window the median, minimum–maximum and interquartile range
+# of each, and the ratios of the medians (bench/startup_stats.py).
 # Everything runs on the cores in CORES (default 6,7; empty for any), kept from the others.
 # Usage: bench/startup-bench.sh BUILD_DIR [RUNS] [PROGRAM]
 set -euo pipefail
@@ -42,38 +43,20 @@ start_xserver
 
 # One start of each before counting: the first start reads the libraries and fonts from disk.
 for i in 0 1 2 3; do start "$i" >/dev/null; done
+missed=()
 for run in $(seq "$runs"); do
   # Each run in another order, so that no window always follows the same one.
   for k in 0 1 2 3; do
     i=$(((run + k) % 4))
-    start "$i" >>"$work/${names[i]}"
+    # A start that shows no frame is left out and named below (the helper says why).
+    start "$i" >>"$work/${names[i]}" || missed+=("${names[i]}")
   done
 done
 
-# stats FILE COLUMN: median min max q1 q3 of that column.
-stats() {
-  cut -d' ' -f"$2" "$1" | sort -g | awk '
-    function at(p,  r, i) { r = 1 + (NR - 1) * p; i = int(r); return v[i] + (r - i) * (v[i + 1] - v[i]) }
-    { v[NR] = $1 } END { v[NR + 1] = v[NR]; printf "%.1f %.1f %.1f %.1f %.1f\n", at(0.5), v[1], v[NR], at(0.25), at(0.75) }'
-}
-
-echo "start-up in ms over $runs interleaved runs${cores:+ on cores $cores}: median (min–max, IQR)"
-printf '%-9s %-32s %-32s %-32s %-32s\n' window mapped exposed first_frame cpu_to_frame
-declare -A median
-for i in 0 1 2 3; do
-  row=""
-  for column in 1 2 3 4; do
-    read -r med lo hi q1 q3 < <(stats "$work/${names[i]}" "$column")
-    median[${names[i]},$column]=$med
-    row+=$(printf '%-32s ' "$med ($lo–$hi, $q1–$q3)")
-  done
-  printf '%-9s %s\n' "${names[i]}" "$row"
-done
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-printf "%-16s %8s %8s %8s %8s\n" "ratio of medians" mapped exposed frame cpu
-for pair in form/minimal form+icon/form program/minimal program/form; do
-  a=${pair%/*}; b=${pair#*/}
-  printf '%-16s %8s %8s %8s %8s\n' "$pair" "$(ratio "${median[$a,1]}" "${median[$b,1]}")" \
-    "$(ratio "${median[$a,2]}" "${median[$b,2]}")" "$(ratio "${median[$a,3]}" "${median[$b,3]}")" \
-    "$(ratio "${median[$a,4]}" "${median[$b,4]}")"
-done
+((${#missed[@]} == 0)) || echo "left out, no frame within 20 s: ${missed[*]}"
+files=()
+for name in "${names[@]}"; do files+=("$name=$work/$name"); done
+/usr/bin/python3 "$here/startup_stats.py" \
+  "start-up in ms, memory in MiB, over $runs interleaved runs${cores:+ on cores $cores}" \
+  mapped,exposed,first_frame,cpu_to_frame,rss_mib form/minimal,form+icon/form,program/minimal,program/form \
+  "${files[@]}"

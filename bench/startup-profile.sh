@@ -31,7 +31,7 @@ start_xserver
 count() {
   local pid dump
   mapfile -t extra < <(arguments "$1")
-  read -r _ _ _ _ pid < <(/usr/bin/python3 "$here/startup.py" --keep "${titles[$1]}" \
+  read -r _ _ _ _ _ pid < <(/usr/bin/python3 "$here/startup.py" --keep "${titles[$1]}" \
     valgrind --tool=callgrind --callgrind-out-file="$out/${names[$1]}.%p" "${commands[$1]}" "${extra[@]}")
   [ -n "${pid:-}" ] || { echo "no frame of ${names[$1]} under callgrind" >&2; exit 1; }
   callgrind_control --dump="first frame" "$pid" >/dev/null  # returns once the dump is written

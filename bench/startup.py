@@ -2,19 +2,29 @@
 # server's events, when its window of the given title was mapped (MapNotify), first exposed
 # (Expose) and first drawn into (the first DamageNotify after the map: the first frame, when
 # the user sees it); then the milliseconds its threads had run on a processor by then (less
-# disturbed by other load than the time since its start) and the command's PID. Without
-# --keep it then ends the command; with it, it waits until whoever read the PID ends the
-# command, and reaps it.
-# Usage: startup.py [--keep] TITLE COMMAND...
-import glob, os, select, signal, subprocess, sys, time
+# disturbed by other load than the time since its start), its resident memory in MiB once it
+# has settled (process_use.py; with --keep, at that frame), with --server the milliseconds
+# that process (a server the command works through) ran by that frame, and the command's PID.
+# Without --keep it then ends the command; with it, it waits until whoever read the PID ends
+# the command, and reaps it.
+# Usage: startup.py [--keep] [--server PID] TITLE COMMAND...
+import os, select, signal, subprocess, sys, time
 from Xlib import X, display, error
 from Xlib.ext import damage
+
+# Nothing compiled is left beside the sources.
+sys.dont_write_bytecode = True
+from process_use import SETTLE_SECONDS, cpu_ms, resident_mib  # noqa: E402
 
 args = sys.argv[1:]
 keep = args[:1] == ["--keep"]
 if keep:
     args = args[1:]
+server = None
+if args[:1] == ["--server"]:
+    server, args = int(args[1]), args[2:]
 title, command = args[0], args[1:]
+
 
 d = display.Display()
 if not d.has_extension("DAMAGE"):
@@ -24,6 +34,7 @@ d.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
 d.sync()
 # A window gone before it is watched, or an input-only one that takes no damage, is no fault.
 d.set_error_handler(lambda *_: None)
+server_before = cpu_ms(server) if server is not None else 0
 start = time.monotonic()
 # In a process group of its own, ended whole: a tracer and its tracee go together.
 child = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
@@ -51,19 +62,21 @@ try:
             expose = now
         elif e.type == d.extension_event.DamageNotify and window is not None and e.drawable.id == window:
             frame = now
-    # The first field of a thread's schedstat: nanoseconds it has run.
-    cpu = 0
-    for path in glob.glob(f"/proc/{child.pid}/task/*/schedstat"):
-        try:
-            with open(path) as f:
-                cpu += int(f.read().split()[0])
-        except (OSError, ValueError, IndexError):
-            pass  # a thread that ended meanwhile
-    print(f"{mapped:.1f} {expose if expose is not None else float('nan'):.1f} {frame:.1f} {cpu / 1e6:.1f} {child.pid}")
+    cpu = cpu_ms(child.pid)
+    served = f" {cpu_ms(server) - server_before:.1f}" if server is not None else ""
+    if not keep:
+        time.sleep(SETTLE_SECONDS)
+    rss = resident_mib(child.pid)
+    print(f"{mapped:.1f} {expose if expose is not None else float('nan'):.1f} {frame:.1f} {cpu:.1f} {rss:.1f}"
+          f"{served} {child.pid}")
     sys.stdout.close()
     if keep:
         child.wait()
 finally:
     if child.poll() is None:
         os.killpg(child.pid, signal.SIGTERM)
-        child.wait()
+        try:
+            child.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            os.killpg(child.pid, signal.SIGKILL)
+            child.wait()
