@@ -4,6 +4,7 @@ import glob
 import os
 import shutil
 import subprocess
+import tempfile
 
 # No dialogs to install Mono or Gecko, and no menu entries written into the user's own desktop
 # by Wine's menu builder.
@@ -53,16 +54,25 @@ class Prefix:
     def run(self, *argv, timeout=30, merge=True, **extra):
         """Runs wine ARGV (or ARGV itself where it starts with a tool of Wine's, "wineboot"):
         (exit status, or "timeout after S s"; its output, without carriage returns; with MERGE
-        its errors in it, else apart as a third value)."""
+        its errors in it, else apart as a third value). The output goes through files, not
+        pipes: the prefix's own processes that a program starts (services, the desktop's
+        explorer) inherit them and stay a few seconds after it, and a pipe ends only with them."""
         argv = list(argv) if argv[0] in ("wineboot", "winepath", "wineserver") else ["wine", *argv]
-        try:
-            done = subprocess.run(argv, env=self.env(**extra), stdin=subprocess.DEVNULL, capture_output=True,
-                                  timeout=timeout)
-            code, out, err = done.returncode, done.stdout, done.stderr
-        except subprocess.TimeoutExpired as expired:
-            code, out, err = f"timeout after {timeout} s", expired.stdout or b"", expired.stderr or b""
-        out, err = (text.decode(errors="replace").replace("\r", "") for text in (out, err))
-        return (code, out + err) if merge else (code, out, err)
+        folder = os.path.dirname(self.path)
+        with tempfile.TemporaryFile(dir=folder) as out, tempfile.TemporaryFile(dir=folder) as err:
+            process = subprocess.Popen(argv, env=self.env(**extra), stdin=subprocess.DEVNULL, stdout=out,
+                                       stderr=out if merge else err)
+            try:
+                code = process.wait(timeout)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+                code = f"timeout after {timeout} s"
+            texts = []
+            for file in (out, err):
+                file.seek(0)
+                texts.append(file.read().decode(errors="replace").replace("\r", ""))
+        return (code, texts[0]) if merge else (code, *texts)
 
     def start(self, processes, name, argv, log=None, **extra):
         """Starts wine ARGV through PROCESSES, its output into LOG."""
