@@ -25,12 +25,12 @@ unset TMPDIR
 end_wine() {
   local id folder
   id=$(stat -c '%d %i' "$WINEPREFIX" 2>/dev/null) && id=$(printf 'server-%x-%x' $id)
-  timeout -k 5 20 wineserver -k >/dev/null 2>&1
+  timeout -k 5 20 wineserver -k >/dev/null 2>&1 || true  # no server left is no failure (set -e)
   [ -n "$id" ] || return 0
   for folder in /tmp/wine-*/"$id" "/tmp/.wine-$(id -u)/$id"; do
     [ -d "$folder" ] || continue
     rm -rf "$folder"
-    rmdir "$(dirname "$folder")" 2>/dev/null
+    rmdir "$(dirname "$folder")" 2>/dev/null || true
   done
   return 0
 }

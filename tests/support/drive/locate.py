@@ -48,12 +48,7 @@ def by_names(view, window, application="Zizovuzazar"):
 
 
 def by_points(view, window):
-    area = view.client_area(window)
-    if area is None:
-        raise GaveUp(f"the client area of window {window}", 0, "the window is gone")
-    x, y = area[:2]
-    return [(name, x + form.POINTS[getattr(form, name)][0], y + form.POINTS[getattr(form, name)][1])
-            for name in NAMES], None
+    return [(name, *x11input.at_point(view, window, getattr(form, name))) for name in NAMES], None
 
 
 def main(*arguments):

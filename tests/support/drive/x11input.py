@@ -110,3 +110,17 @@ def drag(view, window, dx, dy):
     for step in range(1, 11):
         tool("xdotool", "mousemove", str(x + 100 + int(dx * step / 10)), str(y + 10 + int(dy * step / 10)))
     tool("xdotool", "mouseup", "1")
+
+
+def at_point(view, window, control):
+    """The X pixel of CONTROL (a form.* pair) in WINDOW at form.POINTS, where no accessibility
+    reaches (Wine): the one place where coordinates stand in for names."""
+    area = view.client_area(window)
+    if area is None:
+        raise GaveUp(f"the client area of window {window}", 0, "the window is gone")
+    x, y = form.POINTS[control]
+    return area[0] + x, area[1] + y
+
+
+def click_point(view, window, control):
+    click_at(*at_point(view, window, control))
