@@ -1,31 +1,59 @@
 #include "ui/linux/WaylandWindow.h"
 
-#include <QWindow>
+#include "ui/linux/WaylandWindowModule.h"
 
-#include <QtWaylandClient/private/qwaylandwindow_p.h>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLibrary>
+#include <QString>
 
 namespace {
 
-const QtWaylandClient::QWaylandWindow* ToolkitWaylandWindow(const QWindow* window)
+// The toolkit's Wayland window is asked through a module of its own (zizovuzazar-wayland),
+// loaded the first time it is asked on Wayland: linked into the program, the toolkit's Wayland
+// client and the libraries under it would be loaded and bound at every start, on X11 too. On
+// Wayland the platform plugin has loaded them already. Without the module (missing, or not
+// loadable) the window is asked as where the toolkit cannot tell: no shadow, no scale.
+struct ToolkitWaylandWindow {
+    decltype(&WaylandModuleDecorationShadow) decorationShadow = nullptr;
+    decltype(&WaylandModuleCompositorScale) compositorScale = nullptr;
+};
+
+ToolkitWaylandWindow LoadModule()
 {
-    const auto* native = window->nativeInterface<QNativeInterface::Private::QWaylandWindow>();
-    return dynamic_cast<const QtWaylandClient::QWaylandWindow*>(native);
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return {};
+    // Where the installed program finds the folder its package installs the module into, and
+    // where the build puts it beside the program it builds.
+    QLibrary module(QCoreApplication::applicationDirPath() + QLatin1String("/" ZIZ_WAYLAND_MODULE));
+    if (!module.load())
+        return {};
+    ToolkitWaylandWindow found{
+        reinterpret_cast<decltype(&WaylandModuleDecorationShadow)>(module.resolve("WaylandModuleDecorationShadow")),
+        reinterpret_cast<decltype(&WaylandModuleCompositorScale)>(module.resolve("WaylandModuleCompositorScale"))};
+    if (found.decorationShadow == nullptr || found.compositorScale == nullptr)
+        return {};
+    return found;
+}
+
+const ToolkitWaylandWindow& Module()
+{
+    static const ToolkitWaylandWindow module = LoadModule();
+    return module;
 }
 
 }  // namespace
 
 QMargins DecorationShadow(const QWindow* window)
 {
-    // Only the toolkit's own Wayland window knows where its decoration's shadow ends and the
-    // window geometry it gives the compositor begins.
-    const auto* wayland = ToolkitWaylandWindow(window);
-    return wayland != nullptr ? wayland->windowContentMargins() : QMargins();
+    QMargins shadow;
+    if (const auto ask = Module().decorationShadow)
+        ask(window, &shadow);
+    return shadow;
 }
 
 qreal CompositorScale(const QWindow* window)
 {
-    // The surface's scale, as the compositor asked for it; the window's own scale multiplies
-    // it by the toolkit's scale factor, if one is set.
-    const auto* wayland = ToolkitWaylandWindow(window);
-    return wayland != nullptr ? wayland->devicePixelRatio() : 1.0;
+    const auto ask = Module().compositorScale;
+    return ask != nullptr ? ask(window) : 1.0;
 }
