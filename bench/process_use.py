@@ -1,5 +1,8 @@
 # What a process has used, read from /proc: the start-up benchmarks' measures.
 import glob
+import os
+import signal
+import subprocess
 
 # How long after its first frame a window's memory is read: by then the program has done what
 # it leaves until its window shows.
@@ -28,3 +31,15 @@ def resident_mib(pid):
     except OSError:
         pass
     return float("nan")
+
+
+def end_group(child):
+    """Ends the process group CHILD leads, by SIGTERM, and by SIGKILL after 10 s, unless CHILD
+    has ended already; waits for CHILD."""
+    if child.poll() is None:
+        os.killpg(child.pid, signal.SIGTERM)
+        try:
+            child.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            os.killpg(child.pid, signal.SIGKILL)
+            child.wait()

@@ -37,25 +37,14 @@ work=$(mktemp -d)
 . "$here/../tests/support/xserver.sh"
 # The window manager and the windows keep their files in a home of the run's own.
 . "$here/../tests/support/home.sh"
+. "$here/interleaved.sh"
 own_home "$work"
 trap 'stop_xserver; rm -rf "$work"' EXIT
 start_xserver
 
 # One start of each before counting: the first start reads the libraries and fonts from disk.
 for i in 0 1 2 3; do start "$i" >/dev/null; done
-missed=()
-for run in $(seq "$runs"); do
-  # Each run in another order, so that no window always follows the same one.
-  for k in 0 1 2 3; do
-    i=$(((run + k) % 4))
-    # A start that shows no frame is left out and named below (the helper says why).
-    start "$i" >>"$work/${names[i]}" || missed+=("${names[i]}")
-  done
-done
-
-((${#missed[@]} == 0)) || echo "left out, no frame within 20 s: ${missed[*]}"
-files=()
-for name in "${names[@]}"; do files+=("$name=$work/$name"); done
+interleaved_runs "$runs" "$work"
 /usr/bin/python3 "$here/startup_stats.py" \
   "start-up in ms, memory in MiB, over $runs interleaved runs${cores:+ on cores $cores}" \
   mapped,exposed,first_frame,cpu_to_frame,rss_mib form/minimal,form+icon/form,program/minimal,program/form \

@@ -8,13 +8,13 @@
 # Without --keep it then ends the command; with it, it waits until whoever read the PID ends
 # the command, and reaps it.
 # Usage: startup.py [--keep] [--server PID] TITLE COMMAND...
-import os, select, signal, subprocess, sys, time
+import select, subprocess, sys, time
 from Xlib import X, display, error
 from Xlib.ext import damage
 
 # Nothing compiled is left beside the sources.
 sys.dont_write_bytecode = True
-from process_use import SETTLE_SECONDS, cpu_ms, resident_mib  # noqa: E402
+from process_use import SETTLE_SECONDS, cpu_ms, end_group, resident_mib  # noqa: E402
 
 args = sys.argv[1:]
 keep = args[:1] == ["--keep"]
@@ -73,10 +73,4 @@ try:
     if keep:
         child.wait()
 finally:
-    if child.poll() is None:
-        os.killpg(child.pid, signal.SIGTERM)
-        try:
-            child.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            os.killpg(child.pid, signal.SIGKILL)
-            child.wait()
+    end_group(child)

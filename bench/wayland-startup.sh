@@ -36,6 +36,7 @@ work=$(mktemp -d)
 # The compositor and the windows keep their files, and the compositor its socket, in a home of
 # the run's own.
 . "$here/../tests/support/home.sh"
+. "$here/interleaved.sh"
 own_home "$work"
 trap 'stop_compositor; rm -rf "$work"' EXIT
 start_compositor "$compositor" "$work" || exit 1
@@ -45,19 +46,7 @@ start() { /usr/bin/python3 "$here/wayland_startup.py" "${titles[$1]}" "${command
 
 # One start of each before counting: the first start reads the libraries and fonts from disk.
 for i in 0 1 2; do start "$i" >/dev/null; done
-missed=()
-for run in $(seq "$runs"); do
-  # Each run in another order, so that no window always follows the same one.
-  for k in 0 1 2; do
-    i=$(((run + k) % 3))
-    # A start that shows no frame is left out and named below (the helper says why).
-    start "$i" >>"$work/${names[i]}" || missed+=("${names[i]}")
-  done
-done
-
-((${#missed[@]} == 0)) || echo "left out, no frame within 20 s: ${missed[*]}"
-files=()
-for name in "${names[@]}"; do files+=("$name=$work/$name"); done
+interleaved_runs "$runs" "$work"
 /usr/bin/python3 "$here/startup_stats.py" \
   "start-up on $compositor in ms, memory in MiB, over $runs interleaved runs${cores:+ on cores $cores}" \
   configured,first_frame,cpu_to_frame,rss_mib form/minimal,program/minimal,program/form "${files[@]}"

@@ -11,11 +11,11 @@
 # milliseconds); the clock is found from the first stamp, which comes within milliseconds of
 # the start.
 # Usage: wayland_startup.py TITLE COMMAND...
-import os, re, select, signal, subprocess, sys, time
+import os, re, select, subprocess, sys, time
 
 # Nothing compiled is left beside the sources.
 sys.dont_write_bytecode = True
-from process_use import SETTLE_SECONDS, cpu_ms, resident_mib  # noqa: E402
+from process_use import SETTLE_SECONDS, cpu_ms, end_group, resident_mib  # noqa: E402
 
 title, command = sys.argv[1], sys.argv[2:]
 
@@ -109,10 +109,4 @@ finally:
     # Its log closed first: a client that ends on SIGTERM through its own loop may be waiting
     # to write it.
     child.stderr.close()
-    if child.poll() is None:
-        os.killpg(child.pid, signal.SIGTERM)
-        try:
-            child.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            os.killpg(child.pid, signal.SIGKILL)
-            child.wait()
+    end_group(child)

@@ -30,6 +30,7 @@ qt=$("$root/scripts/build-windows-toolkit")
 work=$(mktemp -d)
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 . "$root/tests/support/xserver.sh"
+. "$here/interleaved.sh"
 trap 'end_wine; stop_xserver; rm -rf "$work"' EXIT
 trap 'exit 143' TERM INT HUP
 
@@ -82,19 +83,8 @@ commands=("$folder/minimal_window.exe" "$folder/form_window.exe" "$folder/Zizovu
 start() { /usr/bin/python3 "$here/startup.py" --server "$server" "${titles[$1]}" wine "${commands[$1]}"; }
 # The first start of each reads the libraries from disk and fills Wine's caches.
 for i in 0 1 2; do echo "first start of ${names[i]}: $(start "$i" | cut -d' ' -f1,3) ms (mapped, frame)"; done
-missed=()
-for run in $(seq "$runs"); do
-  # Each run in another order, so that no window always follows the same one.
-  for k in 0 1 2; do
-    i=$(((run + k) % 3))
-    # A start that shows no frame is left out and named below (the helper says why).
-    start "$i" >>"$work/times-${names[i]}" || missed+=("${names[i]}")
-  done
-done
-
-((${#missed[@]} == 0)) || echo "left out, no frame within 20 s: ${missed[*]}"
-files=()
-for name in "${names[@]}"; do files+=("$name=$work/times-$name"); done
+mkdir -p "$work/times"
+interleaved_runs "$runs" "$work/times"
 /usr/bin/python3 "$here/startup_stats.py" \
   "start-up under Wine in ms, memory in MiB, over $runs interleaved runs${cores:+ on cores $cores}" \
   mapped,exposed,first_frame,cpu_to_frame,rss_mib,server_cpu form/minimal,program/minimal,program/form "${files[@]}"
